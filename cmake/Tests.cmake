@@ -1,0 +1,33 @@
+# The test core (library sources with the counting heap seam) and the
+# GoogleTest suites that run against it.
+enable_testing()
+
+if(KOVANE_GTEST_FROM_SOURCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest
+                   EXCLUDE_FROM_ALL)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+add_library(store_core STATIC ${STORE_SOURCES} store/alloc_hooks.cpp)
+target_include_directories(store_core PUBLIC
+  ${CMAKE_SOURCE_DIR}/store ${REXXSAA_INCLUDE_DIR})
+target_compile_definitions(store_core PUBLIC KOVANE_TEST_HOOKS)
+target_compile_options(store_core PRIVATE ${KOVANE_LIB_FLAGS})
+
+add_executable(store_tests
+  tests/store/bucket_test.cpp
+  tests/store/table_test.cpp
+  tests/store/walk_test.cpp
+  tests/store/oom_test.cpp
+  tests/store/layout_test.cpp)
+target_include_directories(store_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(store_tests PRIVATE store_core GTest::gtest_main)
+if(KOVANE_EXPECT_POINTER)
+  target_compile_definitions(store_tests PRIVATE
+    KOVANE_EXPECT_POINTER=${KOVANE_EXPECT_POINTER})
+endif()
+add_test(NAME store_tests COMMAND store_tests)

@@ -1,0 +1,42 @@
+/*
+ * alloc.h - the one seam through which the library takes and gives back
+ * heap memory (tables, entries, values, scratch buffers, the handle
+ * registry). A release build maps it straight onto the C heap. A build with
+ * KOVANE_TEST_HOOKS counts every live block and byte and can make the Nth
+ * allocation from now fail, once or from then on, so tests can drive each
+ * out-of-memory path and then prove that nothing leaked.
+ * A failed allocation returns NULL and, for mem_realloc, leaves the old
+ * block as it was; mem_free(NULL) does nothing.
+ */
+#ifndef KOVANE_ALLOC_H
+#define KOVANE_ALLOC_H
+
+#include <stddef.h>
+
+#ifndef KOVANE_TEST_HOOKS
+#include <stdlib.h>
+
+inline void *mem_alloc(size_t n) { return malloc(n); }
+inline void *mem_zalloc(size_t n) { return calloc(n, 1); }
+inline void *mem_realloc(void *p, size_t n) { return realloc(p, n); }
+inline void mem_free(void *p) { free(p); }
+
+#else
+
+void *mem_alloc(size_t n);
+void *mem_zalloc(size_t n);
+void *mem_realloc(void *p, size_t n);
+void mem_free(void *p);
+
+/* The nth allocation from now (1 = the next one) fails; with sticky every
+   later one fails too, until mem_fail_off. */
+void mem_fail_at(long nth, bool sticky);
+void mem_fail_off(void);
+/* Allocations attempted since the last mem_fail_at or mem_fail_off. */
+long mem_attempts(void);
+long mem_live_blocks(void);
+long long mem_live_bytes(void);
+
+#endif
+
+#endif /* KOVANE_ALLOC_H */

@@ -1,0 +1,127 @@
+/*
+ * table.cpp - the hash table: bucket function, lookup, set, get, drop,
+ * create and delete. Tables never resize: 1013 chains, newest entry at the
+ * head. An entry is allocated once with its key inline and never moves; its
+ * value buffer is exactly as long as the value, or absent for the empty
+ * value. Every operation either completes or, on memory exhaustion, leaves
+ * the table exactly as it was.
+ */
+#include "table.h"
+
+#include "alloc.h"
+
+#include <string.h>
+
+uint32_t bucket_of(const RXSTRING *key)
+{
+    // (2h + b) mod 1013 taken byte by byte equals the same sum taken over
+    // 48 bytes and reduced once: 1268 * 2^48 still fits in 64 bits.
+    const unsigned char *p = (const unsigned char *)key->strptr;
+    size_t left = key->strlength;
+    uint64_t h = 0;
+    while (left > 0) {
+        size_t chunk = left < 48 ? left : 48;
+        left -= chunk;
+        while (chunk--)
+            h = (h << 1) + *p++;
+        h %= TABLE_BUCKETS;
+    }
+    return (uint32_t)h;
+}
+
+/* The link (bucket head or an entry's next field) that points at key's
+   entry, or at the chain's terminating NULL when the key is absent. */
+static hash_entry **find_link(hash_table *table, const RXSTRING *key,
+                              uint32_t bucket)
+{
+    hash_entry **link = &table->head[bucket];
+    while (*link && !same_key(&(*link)->key, key))
+        link = &(*link)->next;
+    return link;
+}
+
+extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
+{
+    return (hash_table *)mem_zalloc(sizeof(hash_table));
+}
+
+extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
+                                        const RXSTRING *value)
+{
+    uint32_t bucket = bucket_of(key);
+    hash_entry *e = *find_link(table, key, bucket);
+    bool fresh = false;
+    if (!e) {
+        size_t klen = key->strlength;
+        e = (hash_entry *)mem_alloc(sizeof(hash_entry) + klen);
+        if (!e)
+            return 0;
+        e->key.strlength = klen;
+        e->key.strptr = (char *)(e + 1);
+        if (klen)
+            memcpy(e->key.strptr, key->strptr, klen);
+        e->value.strlength = 0;
+        e->value.strptr = NULL;
+        e->bucket = (int32_t)bucket;
+        e->next = table->head[bucket];
+        table->head[bucket] = e;
+        fresh = true;
+    }
+
+    size_t n = value->strlength;
+    if (n == 0) {
+        mem_free(e->value.strptr);
+        e->value.strptr = NULL;
+    } else if (value->strptr != e->value.strptr || n != e->value.strlength) {
+        // (The caller may hand back the entry's own descriptor: then there
+        // is nothing to copy, and resizing first would read freed bytes.)
+        char *buf = (char *)mem_realloc(e->value.strptr, n);
+        if (!buf) {
+            if (fresh) {
+                // A key whose value could not be stored was never set.
+                table->head[bucket] = e->next;
+                mem_free(e);
+            }
+            return 0;
+        }
+        memcpy(buf, value->strptr, n);
+        e->value.strptr = buf;
+    }
+    e->value.strlength = n;
+    return 1;
+}
+
+extern "C" KOVANE_EXPORT RXSTRING *kovane_get(hash_table *table,
+                                              const RXSTRING *key)
+{
+    hash_entry *e = *find_link(table, key, bucket_of(key));
+    return e ? &e->value : NULL;
+}
+
+extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
+                                          const RXSTRING *key)
+{
+    hash_entry **link = find_link(table, key, bucket_of(key));
+    hash_entry *e = *link;
+    if (!e)
+        return;
+    *link = e->next;
+    mem_free(e->value.strptr);
+    mem_free(e);
+}
+
+extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
+{
+    for (int i = 0; i < TABLE_BUCKETS; ++i) {
+        hash_entry *e = table->head[i];
+        while (e) {
+            hash_entry *next = e->next;
+            mem_free(e->value.strptr);
+            mem_free(e);
+            e = next;
+        }
+    }
+    if (table->side)
+        kovane_delete(table->side);
+    mem_free(table);
+}

@@ -1,0 +1,56 @@
+/*
+ * walk.cpp - stepping through a table. The cursor is the address of the
+ * key descriptor of the entry produced last; the walk keeps no state of its
+ * own, allocates nothing and never looks at the side-table slot. Order:
+ * ascending bucket, and within a bucket the chain's newest-first order.
+ */
+#include "table.h"
+
+static int produce(hash_entry *e, RXSTRING **key_out, RXSTRING **value_out)
+{
+    *key_out = &e->key;
+    *value_out = &e->value;
+    return 1;
+}
+
+extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
+                                            RXSTRING *cursor,
+                                            RXSTRING **key_out,
+                                            RXSTRING **value_out)
+{
+    int from = 0;
+    if (cursor) {
+        hash_entry *at = entry_of_key(cursor);
+        if (at->next)
+            return produce(at->next, key_out, value_out);
+        from = at->bucket + 1;
+    }
+    for (int i = from; i < TABLE_BUCKETS; ++i)
+        if (table->head[i])
+            return produce(table->head[i], key_out, value_out);
+    return 0;
+}
+
+RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
+{
+    int bucket = (int)bucket_of(key);
+    hash_entry *prev = NULL;
+    for (hash_entry *e = table->head[bucket]; e; prev = e, e = e->next) {
+        if (same_key(&e->key, key)) {
+            if (prev)
+                return &prev->key;
+            // First of its chain: the walk came here from the tail of the
+            // nearest non-empty bucket below.
+            for (int i = bucket - 1; i >= 0; --i) {
+                hash_entry *last = table->head[i];
+                if (!last)
+                    continue;
+                while (last->next)
+                    last = last->next;
+                return &last->key;
+            }
+            return NULL;
+        }
+    }
+    return NULL;
+}

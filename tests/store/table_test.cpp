@@ -1,0 +1,191 @@
+// Set, get, drop and delete, and the side table: the behaviour a caller
+// relies on - exact keys, empty keys and values, stable descriptors,
+// newest-first chains.
+#include "support/heap_fixture.h"
+#include "support/rx.h"
+#include "table.h"
+
+namespace {
+
+class Table : public HeapChecked {
+protected:
+    void SetUp() override
+    {
+        HeapChecked::SetUp();
+        t = kovane_new();
+        ASSERT_NE(t, nullptr);
+    }
+    void TearDown() override
+    {
+        kovane_delete(t);
+        HeapChecked::TearDown();
+    }
+    void set(const std::string &k, const std::string &v)
+    {
+        RXSTRING key = rx(k), value = rx(v);
+        ASSERT_EQ(kovane_set(t, &key, &value), 1);
+    }
+    RXSTRING *get(const std::string &k)
+    {
+        RXSTRING key = rx(k);
+        return kovane_get(t, &key);
+    }
+    void drop(const std::string &k)
+    {
+        RXSTRING key = rx(k);
+        kovane_drop(t, &key);
+    }
+    hash_table *t = nullptr;
+};
+
+TEST_F(Table, KeysAreExactByteStrings)
+{
+    // Case, NUL bytes, high bytes and length all tell keys apart.
+    const std::string keys[] = {
+        "key", "Key", "KEY", std::string("k\0y", 3), std::string("k\0", 2),
+        "k", "\x80\xFF", "\xFF", "",
+    };
+    for (const auto &k : keys)
+        set(k, "value of " + k);
+    for (const auto &k : keys) {
+        RXSTRING *v = get(k);
+        ASSERT_NE(v, nullptr) << k;
+        EXPECT_EQ(str(*v), "value of " + k);
+    }
+    EXPECT_EQ(get("kEy"), nullptr);
+    EXPECT_EQ(get(std::string("k\0y\0", 4)), nullptr);
+    EXPECT_EQ(walk_all(t).size(), sizeof keys / sizeof keys[0]);
+}
+
+TEST_F(Table, EmptyKeyWhateverItsPointer)
+{
+    RXSTRING null_key = {0, nullptr};
+    RXSTRING other_key = {0, (char *)"ignored"};
+    RXSTRING v = rx("e");
+    ASSERT_EQ(kovane_set(t, &null_key, &v), 1);
+    RXSTRING *got = kovane_get(t, &other_key);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(str(*got), "e");
+    EXPECT_EQ(t->head[0]->key.strlength, 0u);
+    kovane_drop(t, &other_key);
+    EXPECT_EQ(kovane_get(t, &null_key), nullptr);
+}
+
+TEST_F(Table, EmptyValueHasNullPointer)
+{
+    RXSTRING k = rx("k");
+    RXSTRING empty_null = {0, nullptr};
+    ASSERT_EQ(kovane_set(t, &k, &empty_null), 1); // new key, empty value
+    RXSTRING *v = get("k");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->strlength, 0u);
+    EXPECT_EQ(v->strptr, nullptr);
+
+    set("k", "full");
+    long with_buffer = mem_live_blocks();
+    RXSTRING empty_nonnull = {0, (char *)"x"};
+    ASSERT_EQ(kovane_set(t, &k, &empty_nonnull), 1); // existing key
+    EXPECT_EQ(mem_live_blocks(), with_buffer - 1) << "value buffer freed";
+    EXPECT_EQ(get("k"), v);
+    EXPECT_EQ(v->strlength, 0u);
+    EXPECT_EQ(v->strptr, nullptr);
+}
+
+TEST_F(Table, DescriptorIsTheEntrysOwnAndStaysPut)
+{
+    set("colour", "red");
+    RXSTRING *v = get("colour");
+    ASSERT_NE(v, nullptr);
+    set("colour", "a much longer value than before");
+    EXPECT_EQ(get("colour"), v);
+    EXPECT_EQ(str(*v), "a much longer value than before");
+
+    // Writing through the descriptor is seen by the next lookup.
+    v->strptr[0] = 'A';
+    EXPECT_EQ(str(*get("colour"))[0], 'A');
+
+    // Handing the entry's own descriptor back as the value is harmless.
+    RXSTRING k = rx("colour");
+    ASSERT_EQ(kovane_set(t, &k, v), 1);
+    EXPECT_EQ(str(*get("colour")), "A much longer value than before");
+}
+
+TEST_F(Table, ResettingKeepsTheEntryWhereItWas)
+{
+    // "a" and " !" share bucket 97.
+    set("a", "1");
+    set(" !", "2");
+    RXSTRING *older = get("a");
+    set("a", "3");
+    EXPECT_EQ(get("a"), older);
+    EXPECT_EQ(walk_all(t), (entries{{" !", "2"}, {"a", "3"}}));
+}
+
+TEST_F(Table, ChainIsNewestFirstAndADroppedKeyComesBackAtTheHead)
+{
+    set("a", "1");
+    set(" !", "2");
+    EXPECT_EQ(walk_all(t), (entries{{" !", "2"}, {"a", "1"}}));
+    drop("a");
+    set("a", "3");
+    EXPECT_EQ(walk_all(t), (entries{{"a", "3"}, {" !", "2"}}));
+    drop(" !");
+    EXPECT_EQ(walk_all(t), (entries{{"a", "3"}}));
+}
+
+TEST_F(Table, DroppingWhatIsAbsentChangesNothing)
+{
+    drop("nothing"); // empty table
+    set("a", "1");
+    set(" !", "2");
+    drop("b");
+    drop(""); // bucket 0, empty
+    drop("!");
+    EXPECT_EQ(walk_all(t), (entries{{" !", "2"}, {"a", "1"}}));
+}
+
+TEST_F(Table, ManyKeysInFewBuckets)
+{
+    // 5000 keys overfill the 1013 chains; every one stays reachable and
+    // each drop removes exactly one.
+    for (int i = 0; i < 5000; ++i)
+        set(std::to_string(i), std::to_string(i * 7));
+    for (int i = 0; i < 5000; i += 2)
+        drop(std::to_string(i));
+    for (int i = 0; i < 5000; ++i) {
+        RXSTRING *v = get(std::to_string(i));
+        if (i % 2 == 0)
+            EXPECT_EQ(v, nullptr);
+        else
+            ASSERT_TRUE(v && str(*v) == std::to_string(i * 7)) << i;
+    }
+    EXPECT_EQ(walk_all(t).size(), 2500u);
+}
+
+TEST_F(Table, SideTableIsSeparateAndMadeOnFirstStore)
+{
+    EXPECT_EQ(side_get(t, &KEY_DEFAULT), nullptr);
+    EXPECT_EQ(t->side, nullptr) << "a lookup creates no side table";
+    set("kovane_dft", "an ordinary key");
+    EXPECT_EQ(side_get(t, &KEY_DEFAULT), nullptr);
+
+    RXSTRING d = rx("dflt");
+    ASSERT_EQ(side_set(t, &KEY_DEFAULT, &d), 1);
+    ASSERT_NE(t->side, nullptr);
+    EXPECT_EQ(str(*side_get(t, &KEY_DEFAULT)), "dflt");
+    EXPECT_EQ(str(*get("kovane_dft")), "an ordinary key");
+    EXPECT_EQ(walk_all(t), (entries{{"kovane_dft", "an ordinary key"}}));
+
+    side_drop(t, &KEY_DEFAULT);
+    EXPECT_EQ(side_get(t, &KEY_DEFAULT), nullptr);
+    ASSERT_EQ(side_set(t, &KEY_POSITION, &d), 1);
+    // TearDown's kovane_delete must free the side table with its entry.
+}
+
+TEST_F(Table, ReservedKeysAreTheDocumentedBytes)
+{
+    EXPECT_EQ(str(KEY_DEFAULT), "kovane_dft");
+    EXPECT_EQ(str(KEY_POSITION), "kovane_pk");
+}
+
+} // namespace
