@@ -69,6 +69,9 @@ int side_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
 /* kovane_drop in the side table, when there is one. */
 void side_drop(hash_table *table, const RXSTRING *key);
 
+/* The cursor that names key's entry, NULL when the key is absent. */
+RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
+
 /* The cursor of the entry that comes just before `key`'s entry in walk
    order, or NULL when it is the first or the key is absent. Lets a caller
    keep a stored walk position valid when it drops the entry it names. */

@@ -31,6 +31,14 @@ extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
     return 0;
 }
 
+RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key)
+{
+    for (hash_entry *e = table->head[bucket_of(key)]; e; e = e->next)
+        if (same_key(&e->key, key))
+            return &e->key;
+    return NULL;
+}
+
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
 {
     int bucket = (int)bucket_of(key);

@@ -1,0 +1,58 @@
+/*
+ * frame.h - what the 13 REXX functions share: their signature, return
+ * codes, the one argument check every function runs first (count, then
+ * handle, then a required key, in that order, before anything is touched),
+ * and the four result shapes.
+ */
+#ifndef KOVANE_FRAME_H
+#define KOVANE_FRAME_H
+
+#include "binding.h"
+#include "table.h"
+
+enum {
+    RC_OK = 0,
+    RC_NOMEM = 5,    /* memory for a table, entry or buffer ran out */
+    RC_BADCALL = 22, /* wrong argument count, handle or missing key */
+};
+
+/* The external-function signature, exported with C linkage. */
+#define REXX_FUNCTION(name)                                                  \
+    extern "C" KOVANE_EXPORT APIRET APIENTRY name(                           \
+        PCSZ called_as, ULONG argc, PRXSTRING argv, PCSZ queue,              \
+        PRXSTRING retstr)
+
+/* What a function accepts. */
+struct call_shape {
+    ULONG min_args;
+    ULONG max_args;
+    bool takes_handle;  /* argument 1 is an array handle */
+    bool key_required;  /* argument 2 must not be left out */
+};
+
+const ULONG ANY_COUNT = ~(ULONG)0;
+
+/* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL. */
+ULONG check_call(const call_shape &shape, ULONG argc, const RXSTRING *argv,
+                 hash_table **table);
+
+/* True when the argument was left out by the caller (or not passed). */
+inline bool left_out(const RXSTRING &arg)
+{
+    return arg.strptr == NULL;
+}
+
+void result_flag(PRXSTRING retstr, char flag);
+void result_handle(PRXSTRING retstr, hash_table *table);
+void result_empty(PRXSTRING retstr);
+/* Copies n stored bytes: into the supplied buffer up to 256 bytes, else
+   into one from the interpreter. RC_NOMEM when that cannot be had. */
+ULONG result_copy(PRXSTRING retstr, const RXSTRING *stored);
+
+/* A descriptor over a pointer-size value (a walk position). */
+RXSTRING pointer_bytes(void **slot);
+/* The pointer held in a pointer-size value's bytes. */
+void *read_pointer(const RXSTRING *value);
+void write_pointer(RXSTRING *value, const void *pointer);
+
+#endif /* KOVANE_FRAME_H */

@@ -1,0 +1,29 @@
+/*
+ * functions.h - the 13 REXX external functions the library exports, for
+ * the registration table and for tests that call them directly.
+ */
+#ifndef KOVANE_FUNCTIONS_H
+#define KOVANE_FUNCTIONS_H
+
+#include "frame.h"
+
+#define KOVANE_VERSION_TEXT "1.0.0"
+
+#define DECLARE_REXX_FUNCTION(name)                                          \
+    extern "C" APIRET APIENTRY name(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING)
+
+DECLARE_REXX_FUNCTION(arrnew);
+DECLARE_REXX_FUNCTION(arrset);
+DECLARE_REXX_FUNCTION(arrget);
+DECLARE_REXX_FUNCTION(arrin);
+DECLARE_REXX_FUNCTION(arrdrop);
+DECLARE_REXX_FUNCTION(arrdoover);
+DECLARE_REXX_FUNCTION(arrcopy);
+DECLARE_REXX_FUNCTION(arrtostem);
+DECLARE_REXX_FUNCTION(arrfromstem);
+DECLARE_REXX_FUNCTION(arrdefault);
+DECLARE_REXX_FUNCTION(arrversion);
+DECLARE_REXX_FUNCTION(arrloadfuncs);
+DECLARE_REXX_FUNCTION(arrdropfuncs);
+
+#endif /* KOVANE_FUNCTIONS_H */
