@@ -1,0 +1,36 @@
+#!/bin/sh
+# make demo: counts the words of real English text with a kovane array and
+# with plain stems, in one run, and prints both times and their ratio.
+# First the licence texts every Debian system has (a small vocabulary),
+# then the same text with 20,000 dictionary words added (a large one, as an
+# index or a word list has), where Regina's stems slow down.
+set -eu
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat /usr/share/common-licenses/* > "$work/licences.txt"
+{ cat "$work/licences.txt"
+  grep -v "'" /usr/share/dict/words | awk 'NR % 4 == 0' | head -n 20000
+} > "$work/large-vocabulary.txt"
+
+elapsed() { sed -n 's/^elapsed: \([0-9.]*\) s$/\1/p' "$1"; }
+
+cd "$here/examples"
+for text in licences large-vocabulary; do
+  echo "== $text: kovane array"
+  LD_LIBRARY_PATH="$build" regina ./wordfreq.rexx "$work/$text.txt" 10 | tee "$work/array.out"
+  echo "== $text: plain stems"
+  regina ./wordfreq_stem.rexx "$work/$text.txt" 10 > "$work/stem.out"
+  grep -E '^(words|elapsed)' "$work/stem.out"
+  if ! diff -q "$work/array.out" "$work/stem.out" >/dev/null 2>&1; then
+    # Only the timing line may differ.
+    grep -v '^elapsed' "$work/array.out" > "$work/a"
+    grep -v '^elapsed' "$work/stem.out" > "$work/s"
+    diff "$work/a" "$work/s" >/dev/null || { echo "demo: counts differ" >&2; exit 1; }
+  fi
+  a=$(elapsed "$work/array.out"); s=$(elapsed "$work/stem.out")
+  awk -v a="$a" -v s="$s" -v t="$text" 'BEGIN {
+    printf "== %s: array %.3f s, stems %.3f s, stems/array %.1fx\n\n", t, a, s, (a > 0 ? s / a : 0) }'
+done
