@@ -59,3 +59,8 @@ target_link_libraries(rexx_tests PRIVATE rexx_core GTest::gtest_main)
 add_test(NAME rexx_tests COMMAND rexx_tests)
 
 include(cmake/RexxTests.cmake OPTIONAL)
+
+add_test(NAME exports_linker_files
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/exports/linker_files_agree.sh)
+add_test(NAME exports_linux
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/exports/linux_exports.sh $<TARGET_FILE:kovane>)

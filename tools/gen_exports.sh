@@ -1,0 +1,39 @@
+#!/bin/sh
+# Writes the three linker files from exports/exports.txt into DIR (default
+# exports/): the Linux version script, the Windows module-definition file
+# and the OS/2 module-definition file. make check regenerates them into a
+# scratch directory and compares, so a name or ordinal cannot drift.
+#   tools/gen_exports.sh [DIR]
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$here/exports}
+table=$here/exports/exports.txt
+rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
+
+{
+  echo "/* Linux export list, made by tools/gen_exports.sh from exports.txt. */"
+  echo "{"
+  echo "  global:"
+  rows | while read -r ord name kind; do echo "    $name;"; done
+  echo "  local:"
+  echo "    *;"
+  echo "};"
+} > "$out/kovane.map"
+
+{
+  echo "; Windows exports, made by tools/gen_exports.sh from exports.txt."
+  echo "LIBRARY kovane"
+  echo "EXPORTS"
+  rows | while read -r ord name kind; do echo "  $name @$ord"; done
+} > "$out/kovane.def"
+
+{
+  echo "; OS/2 module definition, made by tools/gen_exports.sh from exports.txt."
+  echo "LIBRARY kovane"
+  echo "DATA MULTIPLE NONSHARED"
+  echo "EXPORTS"
+  rows | while read -r ord name kind; do echo "  $name @$ord"; done
+  echo "IMPORTS"
+  echo "  RexxRegisterFunctionExe = REXXAPI.18"
+  echo "  RexxDeregisterFunction = REXXAPI.19"
+} > "$out/kovane_os2.def"
