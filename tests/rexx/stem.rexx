@@ -1,0 +1,210 @@
+/* Moving data between arrays and stem variables: arrtostem writes an array
+   into a stem of the calling program (the default becomes the stem's own
+   value, each key a tail) after dropping the whole stem, and arrfromstem
+   builds a new array from the compound variables of a stem that are set.
+   Reading back uses REXX itself: an unset tail of stem X. reads as "X."
+   followed by the tail, unless the stem has a value of its own. The
+   arrfromstem cases run in procedures so that the variable pool holds
+   exactly the variables each case sets up. */
+options NOEXT_COMMANDS_AS_FUNCS
+call loadkovane
+f = 0
+hs = length(arrnew())
+
+/* Every spelling of the stem name writes stem X.; the keys keep their case,
+   everything else in the stem is gone */
+h = arrnew()
+call arrset h, 'a', 'lower'
+call arrset h, 'B', 'upper'
+name.1 = 'x'
+name.2 = 'x.'
+name.3 = 'X'
+name.4 = 'X.'
+do i = 1 to 4
+  drop x.
+  x.old = 'stale'
+  t = 'b'
+  x.t = 'stale lower b'
+  f = f + expect(arrtostem(h, name.i), '0', 'arrtostem(h,' name.i') result')
+  t = 'a'
+  f = f + expect(x.t, 'lower', 'arrtostem(h,' name.i'): tail a')
+  t = 'B'
+  f = f + expect(x.t, 'upper', 'arrtostem(h,' name.i'): tail B')
+  t = 'b'
+  f = f + expect(x.t, 'X.b', 'arrtostem(h,' name.i'): tail b was dropped')
+  f = f + expect(x.old, 'X.OLD', 'arrtostem(h,' name.i'): tail OLD was dropped')
+  t = 'A'
+  f = f + expect(x.t, 'X.A', 'arrtostem(h,' name.i'): tail A is unset')
+end
+call arrtostem h, 'My_Stem'
+f = f + expect(result, '0', 'call arrtostem sets RESULT to 0')
+t = 'a'
+f = f + expect(my_stem.t, 'lower', 'a mixed-case stem name')
+
+/* The default becomes the stem's own value; without one the stem has none */
+x. = 'stem value'
+call arrtostem arrnew(), 'x'
+f = f + expect(x.anything, 'X.ANYTHING', 'no keys and no default: the stem is dropped')
+f = f + expect(x., 'X.', 'no keys and no default: the stem has no value')
+d = arrnew('dflt')
+call arrset d, 'k', 'v'
+call arrtostem d, 'x'
+t = 'k'
+f = f + expect(x.t, 'v', 'with a default: the key')
+f = f + expect(x.other, 'dflt', 'with a default: an unset tail reads it')
+f = f + expect(x., 'dflt', 'with a default: the stem value')
+call arrtostem arrnew(''), 'x'
+f = f + expect(x.other, '', 'an empty default makes unset tails read empty')
+call arrtostem arrnew(copies('d', 300)), 'x'
+f = f + expect(x.other, copies('d', 300), 'a 300-byte default')
+
+/* Values of every byte and length, and keys of any length. Regina takes as
+   tails only keys made of the characters of REXX symbols (letters of either
+   case, digits, the period and !?_@#$). The name buffer starts with room for
+   keys of 999 bytes after "X." when the stem argument lacks the period, and
+   1000 when it has it; longer keys make it grow, and the shorter keys that
+   come after must still carry the stem name. */
+v = arrnew()
+set.0 = 0
+call setkey v, 'allbytes', xrange('00'x, 'ff'x)
+call setkey v, 'b256', left(copies(xrange('a', 'z'), 20), 256)
+call setkey v, 'b300', left(copies(xrange('00'x, 'ff'x), 2), 300)
+call setkey v, 'empty', ''
+call setkey v, 'lower', 'a lower-case key'
+call setkey v, 'Mixed.Case.2', 'a key with periods'
+call setkey v, '!?_@#$', 'a key of symbol characters'
+call setkey v, '0', 'a digit'
+do n = 998 to 1002
+  call setkey v, left(copies(xrange('a', 'z'), 120), n), 'key of' n
+end
+call setkey v, copies('k', 1500), 'key of 1500'
+call setkey v, copies('L', 3000), 'key of 3000'
+do s = 1 to 3
+  stemarg = word('x x. x_long_stem_name', s)
+  call arrtostem v, stemarg
+  do i = 1 to set.0
+    t = set.i
+    interpret 'got =' strip(stemarg, 'T', '.')'.t'
+    f = f + expect(got, val.i, 'arrtostem(h,' stemarg'): key' show(set.i))
+  end
+  back = arrfromstem(stemarg)
+  f = f + expect(samearray(v, back), '', 'arrfromstem('stemarg') gives back the array')
+end
+
+/* A key that Regina refuses as a tail is passed over; the call still
+   writes the other keys and succeeds */
+r = arrnew()
+call arrset r, 'with blank', 1
+call arrset r, '00'x, 2
+call arrset r, '80ff'x, 3
+call arrset r, 'good', 4
+f = f + expect(arrtostem(r, 'x'), '0', 'arrtostem with keys Regina refuses as tails')
+t = 'good'
+f = f + expect(x.t, '4', 'the valid key next to keys Regina refuses')
+
+/* arrtostem walks with a cursor of its own */
+w = arrnew()
+call arrset w, 'a', 1
+call arrset w, 'b', 2
+call arrdoover w
+call arrtostem w, 'x'
+f = f + expect(arrdoover(w), 'b', 'arrtostem leaves the walk position')
+
+/* arrfromstem takes the compound variables of the named stem only: the
+   stem value as the default, each tail (the whole of it after the first
+   period) as a key */
+do i = 1 to 4
+  a = fromstem(name.i)
+  f = f + expect(length(a), hs, 'arrfromstem('name.i') gives a handle')
+  f = f + expect(walk(a), '1|1.2|ABC|abc', 'arrfromstem('name.i'): the keys')
+  f = f + expect(arrget(a, '1'), 'one', 'arrfromstem('name.i'): value of X.1')
+  f = f + expect(arrget(a, 'ABC'), 'upper', 'arrfromstem('name.i'): value of X.ABC')
+  f = f + expect(arrget(a, 'abc'), 'lower', 'arrfromstem('name.i'): value of X.abc')
+  f = f + expect(arrget(a, '1.2'), 'two parts', 'arrfromstem('name.i'): value of X.1.2')
+  f = f + expect(arrget(a, 'absent'), 'stem value', 'arrfromstem('name.i'): default')
+end
+a = fromstem('xy')
+f = f + expect(walk(a), '1', 'arrfromstem(xy): the keys')
+f = f + expect(arrget(a, '1'), 'other stem', 'arrfromstem(xy): value of XY.1')
+f = f + expect(arrget(a, 'absent'), '', 'arrfromstem(xy): no default')
+
+e = emptystem()
+f = f + expect(length(e), hs, 'arrfromstem of an unset stem gives a handle')
+f = f + expect(walk(e), '', 'arrfromstem of an unset stem: no keys')
+f = f + expect(arrget(e, 'absent'), '', 'arrfromstem of an unset stem: no default')
+call arrset e, 'k', 'v'
+f = f + expect(arrget(e, 'k'), 'v', 'arrfromstem of an unset stem: a usable array')
+
+o = emptyvalue()
+f = f + expect(walk(o), 'E', 'arrfromstem: a tail with the empty value is a key')
+f = f + expect(arrget(o, 'E'), '', 'arrfromstem: the key keeps the empty value')
+f = f + expect(arrget(o, 'absent'), 'stem value', 'arrfromstem: the stem value is the default')
+
+m = manytails(600)
+f = f + expect(arrin(m, 1, 300, 600), '1', 'arrfromstem of a stem with 600 tails: keys present')
+f = f + expect(arrget(m, 417), 'tail 417', 'arrfromstem of a stem with 600 tails: a value')
+f = f + expect(arrin(m, 601), '0', 'arrfromstem of a stem with 600 tails: no extra key')
+
+/* Refused calls: argument counts, an empty stem name, a name that is no
+   variable name */
+bad.1 = 'arrfromstem()'
+bad.2 = 'arrfromstem("a", "b")'
+bad.3 = 'arrfromstem("")'
+bad.4 = 'arrtostem()'
+bad.5 = 'arrtostem(a1)'
+bad.6 = 'arrtostem(a1, "")'
+bad.7 = 'arrtostem(a1, "x", "y")'
+bad.8 = 'arrtostem(a1, "a b")'
+bad.9 = 'arrtostem(a1, ".")'
+bad.0 = 9
+do i = 1 to bad.0
+  f = f + expect40(bad.i, bad.i, h)
+end
+
+exit summary('stem', f)
+
+/* setkey(h, key, value): sets key in h and records it in set. and val. */
+setkey: procedure expose set. val.
+n = set.0 + 1
+set.0 = n
+set.n = arg(2)
+val.n = arg(3)
+call arrset arg(1), arg(2), arg(3)
+return
+
+/* fromstem(stemname): arrfromstem in a pool holding X.1, X.ABC, X.abc,
+   X.1.2 and a value for X. itself, and, to be left out, XY.1 and the simple
+   variables X, A and B. */
+fromstem: procedure
+x. = 'stem value'
+x.1 = 'one'
+x.abc = 'upper'
+t = 'abc'
+x.t = 'lower'
+drop t
+a = 1
+b = 2
+x.a.b = 'two parts'
+xy.1 = 'other stem'
+x = 'simple variable'
+return arrfromstem(arg(1))
+
+/* emptystem(): arrfromstem of stem X. in a pool without it. */
+emptystem: procedure
+y.1 = 'another stem'
+return arrfromstem('x')
+
+/* emptyvalue(): arrfromstem of a stem with a value and one tail, E, that
+   holds the empty string. */
+emptyvalue: procedure
+x. = 'stem value'
+x.e = ''
+return arrfromstem('x')
+
+/* manytails(n): arrfromstem of a stem with the tails 1 to n. */
+manytails: procedure
+do i = 1 to arg(1)
+  x.i = 'tail' i
+end
+drop i
+return arrfromstem('x')
