@@ -2,8 +2,7 @@
 # script in exports/.
 find_library(REGINA_LIBRARY regina REQUIRED)
 
-add_library(kovane SHARED ${STORE_SOURCES} ${REXX_SOURCES}
-  rexx/binding_regina.cpp)
+add_library(kovane SHARED ${STORE_SOURCES} ${REXX_SOURCES} rexx/binding.cpp)
 target_include_directories(kovane PUBLIC
   ${CMAKE_SOURCE_DIR}/store ${REXXSAA_INCLUDE_DIR})
 target_include_directories(kovane PRIVATE ${CMAKE_SOURCE_DIR}/rexx)
@@ -41,22 +40,42 @@ if(KOVANE_M32)
   add_test(NAME store_tests_m32 COMMAND ${CMAKE_BINARY_DIR}/m32/store_tests)
 endif()
 
-# The REXX layer against the scripted stand-in binding.
-add_library(rexx_core STATIC ${REXX_SOURCES} tests/standin/binding_standin.cpp)
-target_include_directories(rexx_core PUBLIC ${CMAKE_SOURCE_DIR}/rexx
-  ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(rexx_core PUBLIC store_core)
-target_compile_options(rexx_core PRIVATE ${KOVANE_LIB_FLAGS})
-
-add_executable(rexx_tests
+# The REXX layer with its real binding against the scripted stand-in
+# interpreter, once for the Regina column of the platform table and once,
+# with the stand-in control program, for the OS/2 column.
+set(REXX_TEST_SOURCES
   tests/rexx_layer/frame_test.cpp
   tests/rexx_layer/element_test.cpp
   tests/rexx_layer/copystep_test.cpp
   tests/rexx_layer/stem_test.cpp
   tests/rexx_layer/register_test.cpp
-  tests/rexx_layer/oom_test.cpp)
-target_link_libraries(rexx_tests PRIVATE rexx_core GTest::gtest_main)
-add_test(NAME rexx_tests COMMAND rexx_tests)
+  tests/rexx_layer/oom_test.cpp
+  tests/rexx_layer/platform_test.cpp)
+foreach(variant regina os2)
+  set(core rexx_core_${variant})
+  add_library(${core} STATIC ${REXX_SOURCES} rexx/binding.cpp
+    tests/standin/interp_standin.cpp)
+  target_include_directories(${core} PUBLIC ${CMAKE_SOURCE_DIR}/rexx
+    ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${core} PUBLIC store_core GTest::gtest)
+  target_compile_options(${core} PRIVATE ${KOVANE_LIB_FLAGS})
+  add_executable(rexx_tests_${variant} ${REXX_TEST_SOURCES})
+  target_link_libraries(rexx_tests_${variant} PRIVATE ${core} GTest::gtest_main)
+  add_test(NAME rexx_tests_${variant} COMMAND rexx_tests_${variant})
+endforeach()
+target_sources(rexx_core_os2 PRIVATE tests/os2/os2_standin.cpp)
+target_compile_definitions(rexx_core_os2 PUBLIC KOVANE_OS2)
+target_include_directories(rexx_core_os2 BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/os2)
+
+# A Latin-1 locale in which the C library's toupper maps bytes above 127,
+# so the tests can tell the two upper-casing rules apart.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/locale)
+add_test(NAME latin1_locale
+  COMMAND localedef -i de_DE -f ISO-8859-1 ${CMAKE_BINARY_DIR}/locale/de_DE.ISO-8859-1)
+set_tests_properties(latin1_locale PROPERTIES FIXTURES_SETUP latin1)
+set_tests_properties(rexx_tests_regina rexx_tests_os2 PROPERTIES
+  FIXTURES_REQUIRED latin1
+  ENVIRONMENT LOCPATH=${CMAKE_BINARY_DIR}/locale)
 
 include(cmake/RexxTests.cmake OPTIONAL)
 

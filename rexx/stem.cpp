@@ -35,6 +35,18 @@ static void pool_request(SHVBLOCK *block)
     bind_pool(block);
 }
 
+/* A stored value as the pool must see it. An empty value is kept with a
+   null pointer, and a null value pointer asks the pool to leave the
+   variable unset: the empty string is sent with a pointer of its own. */
+static RXSTRING pool_value(const RXSTRING *stored)
+{
+    static char nothing[1];
+    RXSTRING v = *stored;
+    if (!v.strptr)
+        v.strptr = nothing;
+    return v;
+}
+
 /* Writes every key of the array under the stem in buffer[0..stem_len). */
 static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
                         ULONG room, char **buffer_out)
@@ -51,7 +63,7 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
     block.shvcode = RXSHV_SET;
     const RXSTRING *dflt = side_get(table, &KEY_DEFAULT);
     if (dflt) {
-        block.shvvalue = *dflt;
+        block.shvvalue = pool_value(dflt);
         pool_request(&block);
         if (block.shvret & RXSHV_MEMFL)
             return RC_NOMEM;
@@ -71,7 +83,7 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
             memcpy(buffer + stem_len, key->strptr, k);
         block.shvname.strptr = buffer;
         block.shvname.strlength = stem_len + k;
-        block.shvvalue = *value;
+        block.shvvalue = pool_value(value);
         pool_request(&block);
         if (block.shvret & RXSHV_MEMFL)
             return RC_NOMEM;

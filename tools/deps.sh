@@ -7,7 +7,7 @@ set -eu
 
 case "${1:-check}" in
   demo)  want="cmake g++ libregina3-dev regina-rexx wamerican" ;;
-  check) want="cmake g++ g++-multilib libgtest-dev libregina3-dev regina-rexx" ;;
+  check) want="cmake g++ g++-multilib libgtest-dev libregina3-dev regina-rexx locales" ;;
   bench) want="cmake g++ libbenchmark-dev libregina3-dev regina-rexx valgrind" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac

@@ -1,10 +1,14 @@
 /*
- * standin.h - the test binding: a scripted interpreter for the REXX layer.
- * It keeps a calling program's variables by literal name, answers DROPV,
- * SET and NEXTV as an SAA interpreter does, records every request, can be
- * told to answer the next requests with given reply flags, and can refuse
- * long-result buffers. It counts the pool and result buffers it hands out,
- * so tests can check that each one is given back.
+ * standin.h - the test interpreter: a scripted stand-in for the SAA
+ * functions a binding calls (variable pool, registration, Regina's memory
+ * calls) and, for the OS/2 variant, the control program's DosAllocMem and
+ * DosFreeMem, so that the real bindings run in tests. It keeps a calling
+ * program's variables by literal name, answers DROPV, SET and NEXTV as an
+ * SAA interpreter does, records every request, can be told to answer the
+ * next requests with given reply flags, and can refuse long-result
+ * buffers. It remembers which allocator made every buffer it hands out, so
+ * tests can tell which one a binding used and that each went back the
+ * right way.
  */
 #ifndef KOVANE_TEST_STANDIN_H
 #define KOVANE_TEST_STANDIN_H
@@ -16,6 +20,8 @@
 #include <vector>
 
 namespace standin {
+
+enum allocator { NOT_HANDED_OUT, REGINA_MEMORY, OS2_MEMORY };
 
 struct request {
     int code;
@@ -41,11 +47,16 @@ void script(const std::vector<scripted_reply> &replies);
 /* From the nth long-result buffer on (1 = the next), none can be had;
    0 switches this off. */
 void refuse_results_from(long nth);
-/* Pool buffers handed over and not yet released. */
-long pool_buffers_out();
 const std::vector<std::string> &registered();
-/* Long-result buffers handed out and not yet freed by free_result. */
+
+/* Pool buffers handed over and not yet released, and releases made. */
+long pool_buffers_out();
+long pool_releases(allocator by);
+/* Result buffers handed out and not yet freed by free_result. */
 long results_out();
+/* Which allocator made a buffer still handed out. */
+allocator owner_of(const void *buffer);
+/* The interpreter's own release of a result it has taken. */
 void free_result(char *buffer);
 
 } // namespace standin

@@ -1,0 +1,44 @@
+/*
+ * os2.h - a stand-in for the few OS/2 control-program declarations the
+ * library's OS/2 binding uses, so that variant builds and runs its tests
+ * on Linux. The calls behave as the binding expects of OS/2: DosAllocMem
+ * delivers a block through its first argument and returns 0, or returns an
+ * error code; DosFreeMem gives a block back. See os2_standin.cpp.
+ */
+#ifndef KOVANE_TEST_OS2_H
+#define KOVANE_TEST_OS2_H
+
+#ifndef ULONG_TYPEDEFED
+typedef unsigned long ULONG;
+#define ULONG_TYPEDEFED
+#endif
+#ifndef PVOID_TYPEDEFED
+typedef void *PVOID;
+#define PVOID_TYPEDEFED
+#endif
+typedef PVOID *PPVOID;
+#ifndef APIRET
+#define APIRET ULONG
+#endif
+#ifndef APIENTRY
+#define APIENTRY
+#endif
+
+#define PAG_READ 0x0001UL
+#define PAG_WRITE 0x0002UL
+#define PAG_EXECUTE 0x0004UL
+#define PAG_COMMIT 0x0010UL
+#define ERROR_NOT_ENOUGH_MEMORY 8UL
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+APIRET APIENTRY DosAllocMem(PPVOID block, ULONG size, ULONG flags);
+APIRET APIENTRY DosFreeMem(PVOID block);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,230 @@
+/*
+ * interp_standin.cpp - the scripted interpreter behind standin.h. A NEXTV
+ * sequence walks the variables in name order and ends with RXSHV_LVAR; any
+ * other request starts it again, as an SAA interpreter does. Names holding
+ * a blank are invalid (RXSHV_BADN). Pool buffers come from the platform's
+ * interpreter memory: Regina's allocator, or DosAllocMem in the OS/2
+ * variant (KOVANE_OS2). Buffers come from the C heap, not the library's
+ * seam, so injected failures hit only the library.
+ */
+#include "internal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+std::map<std::string, std::string> vars;
+std::vector<standin::request> log;
+std::deque<standin::scripted_reply> scripted;
+std::vector<std::string> registrations;
+std::string next_after; // NEXTV resumes after this name
+bool next_running = false;
+long refuse_from = 0;
+long results_asked = 0;
+std::map<void *, standin::allocator> handed_out;
+std::set<void *> pool_buffers;
+long releases[3];
+
+#ifdef KOVANE_OS2
+const standin::allocator POOL_ALLOCATOR = standin::OS2_MEMORY;
+#else
+const standin::allocator POOL_ALLOCATOR = standin::REGINA_MEMORY;
+#endif
+
+std::string text(const RXSTRING &r)
+{
+    return r.strptr ? std::string(r.strptr, r.strlength) : std::string();
+}
+
+void *remember(void *buffer, standin::allocator by)
+{
+    if (buffer)
+        handed_out[buffer] = by;
+    return buffer;
+}
+
+/* Takes back a buffer through the release call of allocator `by`. */
+void take_back(void *buffer, standin::allocator by)
+{
+    auto it = handed_out.find(buffer);
+    ASSERT_NE(it, handed_out.end()) << "released a buffer never handed out";
+    EXPECT_EQ(it->second, by) << "released through the wrong allocator";
+    handed_out.erase(it);
+    if (pool_buffers.erase(buffer))
+        ++releases[by];
+    free(buffer);
+}
+
+char *hand_over(const std::string &s)
+{
+    char *p = (char *)remember(malloc(s.size() ? s.size() : 1), POOL_ALLOCATOR);
+    if (p) {
+        memcpy(p, s.data(), s.size());
+        pool_buffers.insert(p);
+    }
+    return p;
+}
+
+void fill_next(SHVBLOCK *b, const std::string &name, const std::string &value)
+{
+    b->shvname.strptr = hand_over(name);
+    b->shvname.strlength = name.size();
+    b->shvnamelen = name.size();
+    b->shvvalue.strptr = hand_over(value);
+    b->shvvalue.strlength = value.size();
+    b->shvvaluelen = value.size();
+}
+
+void next_variable(SHVBLOCK *b)
+{
+    auto it = next_running ? vars.upper_bound(next_after) : vars.begin();
+    next_running = true;
+    if (it == vars.end()) {
+        next_running = false;
+        b->shvret = RXSHV_LVAR;
+        return;
+    }
+    next_after = it->first;
+    fill_next(b, it->first, it->second);
+    b->shvret = RXSHV_OK;
+}
+
+void carry_out(SHVBLOCK *b)
+{
+    if (b->shvcode == RXSHV_NEXTV) {
+        next_variable(b);
+        return;
+    }
+    next_running = false;
+    std::string name = text(b->shvname);
+    if (name.empty() || name.find(' ') != std::string::npos) {
+        b->shvret = RXSHV_BADN;
+        return;
+    }
+    b->shvret = RXSHV_OK;
+    if (b->shvcode == RXSHV_DROPV) {
+        if (name.back() == '.') {
+            auto from = vars.lower_bound(name);
+            auto to = from;
+            while (to != vars.end() &&
+                   to->first.compare(0, name.size(), name) == 0)
+                ++to;
+            vars.erase(from, to);
+        } else {
+            vars.erase(name);
+        }
+    } else if (b->shvcode == RXSHV_SET) {
+        if (!vars.count(name))
+            b->shvret = RXSHV_NEWV;
+        // As Regina does: a null value pointer sets nothing, yet succeeds.
+        if (b->shvvalue.strptr)
+            vars[name] = text(b->shvvalue);
+    } else {
+        b->shvret = RXSHV_BADF;
+    }
+}
+
+} // namespace
+
+namespace standin {
+
+void reset()
+{
+    vars.clear();
+    log.clear();
+    scripted.clear();
+    registrations.clear();
+    next_running = false;
+    refuse_from = 0;
+    results_asked = 0;
+}
+
+std::map<std::string, std::string> &variables() { return vars; }
+const std::vector<request> &requests() { return log; }
+void script(const std::vector<scripted_reply> &replies)
+{
+    scripted.assign(replies.begin(), replies.end());
+}
+void refuse_results_from(long nth)
+{
+    refuse_from = nth;
+    results_asked = 0;
+}
+const std::vector<std::string> &registered() { return registrations; }
+long pool_buffers_out() { return (long)pool_buffers.size(); }
+long pool_releases(allocator by) { return releases[by]; }
+long results_out() { return (long)(handed_out.size() - pool_buffers.size()); }
+
+allocator owner_of(const void *buffer)
+{
+    auto it = handed_out.find(const_cast<void *>(buffer));
+    return it == handed_out.end() ? NOT_HANDED_OUT : it->second;
+}
+
+void free_result(char *buffer)
+{
+    take_back(buffer, owner_of(buffer));
+}
+
+/* A long-result buffer from allocator `by`, or NULL when refused. */
+void *result_buffer(size_t n, allocator by)
+{
+    ++results_asked;
+    if (refuse_from > 0 && results_asked >= refuse_from)
+        return NULL;
+    return remember(malloc(n), by);
+}
+
+void release(void *buffer, allocator by)
+{
+    take_back(buffer, by);
+}
+
+} // namespace standin
+
+APIRET APIENTRY RexxVariablePool(PSHVBLOCK b)
+{
+    log.push_back({b->shvcode, text(b->shvname), text(b->shvvalue),
+                   b->shvvalue.strptr == NULL});
+    if (!scripted.empty()) {
+        standin::scripted_reply r = scripted.front();
+        scripted.pop_front();
+        if (r.hand_over_buffers && b->shvcode == RXSHV_NEXTV)
+            fill_next(b, "SCRIPTED.X", "scripted");
+        b->shvret = r.shvret;
+    } else {
+        carry_out(b);
+    }
+    return b->shvret;
+}
+
+APIRET APIENTRY RexxRegisterFunctionExe(PCSZ name, RexxFunctionHandler *)
+{
+    registrations.push_back(name);
+    return 0;
+}
+
+APIRET APIENTRY RexxDeregisterFunction(PCSZ name)
+{
+    registrations.erase(
+        std::remove(registrations.begin(), registrations.end(), name),
+        registrations.end());
+    return 0;
+}
+
+PVOID APIENTRY RexxAllocateMemory(ULONG n)
+{
+    return standin::result_buffer(n, standin::REGINA_MEMORY);
+}
+
+APIRET APIENTRY RexxFreeMemory(PVOID buffer)
+{
+    standin::release(buffer, standin::REGINA_MEMORY);
+    return 0;
+}
