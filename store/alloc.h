@@ -32,6 +32,9 @@ void mem_free(void *p);
    later one fails too, until mem_fail_off. */
 void mem_fail_at(long nth, bool sticky);
 void mem_fail_off(void);
+/* Counts one allocation made outside the library (by a test's stand-in
+   interpreter) in the same sequence; true when it is to fail. */
+bool mem_inject_failure(void);
 /* Allocations attempted since the last mem_fail_at or mem_fail_off. */
 long mem_attempts(void);
 long mem_live_blocks(void);

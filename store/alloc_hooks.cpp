@@ -101,6 +101,8 @@ void mem_fail_off(void)
     attempts = 0;
 }
 
+bool mem_inject_failure(void) { return should_fail(); }
+
 long mem_attempts(void) { return attempts.load(); }
 long mem_live_blocks(void) { return live_blocks.load(); }
 long long mem_live_bytes(void) { return live_bytes.load(); }

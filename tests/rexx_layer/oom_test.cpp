@@ -5,6 +5,7 @@
 #include "support/oom_sweep.h"
 
 #include <functional>
+#include <stdio.h>
 
 namespace {
 
@@ -62,6 +63,21 @@ const rexx_case cases[] = {
          return call(arrset, {h[0], "a", std::string(99, 'v')});
      },
      5, false},
+    {"arrget long value", one_array,
+     [](const handles &h) { return call(arrget, {h[0], " !"}); }, 5, false},
+    {"arrget long default",
+     [] { return handles{new_array({std::string(400, 'd')})}; },
+     [](const handles &h) { return call(arrget, {h[0], "absent"}); }, 5,
+     false},
+    {"arrdoover long key",
+     [] {
+         std::string h = new_array();
+         call(arrset, {h, std::string(700, 'k'), "v"});
+         call(arrdoover, {h});
+         call(arrdoover, {h}); // back at the start
+         return handles{h};
+     },
+     [](const handles &h) { return call(arrdoover, {h[0]}); }, 5, false},
     {"arrdefault first", bare_array,
      [](const handles &h) { return call(arrdefault, {h[0], "d"}); }, 5, false},
     {"arrdefault replaced", one_array,
@@ -127,6 +143,8 @@ TEST_F(OutOfMemory, EveryFunctionThatAllocates)
         });
     }
     EXPECT_GT(trials, 2 * (long)(sizeof cases / sizeof cases[0]));
+    printf("allocation-failure trials over %zu REXX calls: %ld\n",
+           sizeof cases / sizeof cases[0], trials);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
  */
 #include "internal.h"
 
+#include "alloc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +73,13 @@ char *hand_over(const std::string &s)
     return p;
 }
 
+/* The interpreter's own memory fails in the same sequence as the
+   library's when a test injects failures. */
+bool interpreter_out_of_memory()
+{
+    return mem_inject_failure();
+}
+
 void fill_next(SHVBLOCK *b, const std::string &name, const std::string &value)
 {
     b->shvname.strptr = hand_over(name);
@@ -88,6 +97,10 @@ void next_variable(SHVBLOCK *b)
     if (it == vars.end()) {
         next_running = false;
         b->shvret = RXSHV_LVAR;
+        return;
+    }
+    if (interpreter_out_of_memory()) {
+        b->shvret = RXSHV_MEMFL;
         return;
     }
     next_after = it->first;
@@ -177,6 +190,8 @@ void *result_buffer(size_t n, allocator by)
 {
     ++results_asked;
     if (refuse_from > 0 && results_asked >= refuse_from)
+        return NULL;
+    if (interpreter_out_of_memory())
         return NULL;
     return remember(malloc(n), by);
 }

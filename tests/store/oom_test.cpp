@@ -6,6 +6,7 @@
 #include "table.h"
 
 #include <functional>
+#include <stdio.h>
 
 namespace {
 
@@ -93,6 +94,7 @@ const store_case cases[] = {
 
 TEST(OutOfMemory, EveryStoreOperation)
 {
+    long trials = 0;
     for (const store_case &c : cases) {
         SCOPED_TRACE(c.name);
         long tried = sweep_allocations([&](long n, bool sticky) {
@@ -108,7 +110,10 @@ TEST(OutOfMemory, EveryStoreOperation)
             return ok == 1;
         });
         EXPECT_GE(tried, 2);
+        trials += tried;
     }
+    printf("allocation-failure trials over %zu store operations: %ld\n",
+           sizeof cases / sizeof cases[0], trials);
 }
 
 TEST(OutOfMemory, NewTable)
