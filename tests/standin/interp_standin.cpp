@@ -15,11 +15,16 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <set>
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
+
+// The threads test calls in from many threads at once.
+std::recursive_mutex guard;
+#define GUARDED std::lock_guard<std::recursive_mutex> hold(guard)
 
 std::map<std::string, std::string> vars;
 std::vector<standin::request> log;
@@ -149,6 +154,7 @@ namespace standin {
 
 void reset()
 {
+    GUARDED;
     vars.clear();
     log.clear();
     scripted.clear();
@@ -170,24 +176,27 @@ void refuse_results_from(long nth)
     results_asked = 0;
 }
 const std::vector<std::string> &registered() { return registrations; }
-long pool_buffers_out() { return (long)pool_buffers.size(); }
+long pool_buffers_out() { GUARDED; return (long)pool_buffers.size(); }
 long pool_releases(allocator by) { return releases[by]; }
-long results_out() { return (long)(handed_out.size() - pool_buffers.size()); }
+long results_out() { GUARDED; return (long)(handed_out.size() - pool_buffers.size()); }
 
 allocator owner_of(const void *buffer)
 {
+    GUARDED;
     auto it = handed_out.find(const_cast<void *>(buffer));
     return it == handed_out.end() ? NOT_HANDED_OUT : it->second;
 }
 
 void free_result(char *buffer)
 {
+    GUARDED;
     take_back(buffer, owner_of(buffer));
 }
 
 /* A long-result buffer from allocator `by`, or NULL when refused. */
 void *result_buffer(size_t n, allocator by)
 {
+    GUARDED;
     ++results_asked;
     if (refuse_from > 0 && results_asked >= refuse_from)
         return NULL;
@@ -198,6 +207,7 @@ void *result_buffer(size_t n, allocator by)
 
 void release(void *buffer, allocator by)
 {
+    GUARDED;
     take_back(buffer, by);
 }
 
@@ -205,6 +215,7 @@ void release(void *buffer, allocator by)
 
 APIRET APIENTRY RexxVariablePool(PSHVBLOCK b)
 {
+    GUARDED;
     log.push_back({b->shvcode, text(b->shvname), text(b->shvvalue),
                    b->shvvalue.strptr == NULL});
     if (!scripted.empty()) {
@@ -221,12 +232,14 @@ APIRET APIENTRY RexxVariablePool(PSHVBLOCK b)
 
 APIRET APIENTRY RexxRegisterFunctionExe(PCSZ name, RexxFunctionHandler *)
 {
+    GUARDED;
     registrations.push_back(name);
     return 0;
 }
 
 APIRET APIENTRY RexxDeregisterFunction(PCSZ name)
 {
+    GUARDED;
     registrations.erase(
         std::remove(registrations.begin(), registrations.end(), name),
         registrations.end());

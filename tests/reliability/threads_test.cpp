@@ -1,0 +1,92 @@
+// Threads: several threads each create, fill, read, walk, copy and drop
+// their own arrays through the REXX entry points while all of them share
+// the handle registry, and each also throws forged handles at it. Built
+// under ThreadSanitizer, this shows the registry race-free; the checks show
+// every thread's arrays stay exactly its own.
+#include "alloc.h"
+#include "standin/call.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+const int THREADS = 8;
+const int ROUNDS = 200;
+const int KEYS = 50;
+
+std::atomic<long> operations{0};
+std::atomic<long> failures{0};
+
+void expect(bool ok)
+{
+    ++operations;
+    if (!ok)
+        ++failures;
+}
+
+void worker(int id)
+{
+    std::mt19937 gen(id);
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::string tag = std::to_string(id) + "/" + std::to_string(round);
+        outcome made = call(arrnew, {"dflt " + tag});
+        expect(made.rc == 0 && made.result.size() == sizeof(void *));
+        std::string h = made.result;
+        for (int k = 0; k < KEYS; ++k) {
+            std::string value = tag + ":" + std::to_string(k);
+            if (k % 10 == 0)
+                value.append(300, 'L'); // a long result, from the interpreter
+            expect(call(arrset, {h, std::to_string(k), value}).rc == 0);
+        }
+        for (int k = 0; k < KEYS; ++k) {
+            outcome got = call(arrget, {h, std::to_string(k)});
+            expect(got.rc == 0 && got.result.compare(0, tag.size() + 1, tag + ":") == 0);
+        }
+        expect(call(arrget, {h, "absent"}).result == "dflt " + tag);
+        expect(call(arrin, {h, "0", "49"}).result == "1");
+
+        outcome copied = call(arrcopy, {h});
+        expect(copied.rc == 0);
+        int walked = 0;
+        for (;;) {
+            outcome step = call(arrdoover, {copied.result});
+            expect(step.rc == 0);
+            if (step.result.empty())
+                break;
+            ++walked;
+            expect(call(arrdrop, {h, step.result}).rc == 0);
+        }
+        expect(walked == KEYS);
+        expect(call(arrin, {h, "0"}).result == "0");
+
+        // A forged handle: random bytes name no live array.
+        std::string forged(sizeof(void *), '\0');
+        for (char &c : forged)
+            c = (char)gen();
+        if (forged != h && forged != copied.result)
+            expect(call(arrget, {forged, "0"}).rc == 22);
+
+        expect(call(arrdrop, {h}).rc == 0);
+        expect(call(arrdrop, {copied.result}).rc == 0);
+        expect(call(arrget, {h, "0"}).rc == 22);
+    }
+}
+
+TEST(Threads, EachThreadsArraysStayItsOwn)
+{
+    long blocks = mem_live_blocks();
+    std::vector<std::thread> pool;
+    for (int i = 0; i < THREADS; ++i)
+        pool.emplace_back(worker, i);
+    for (std::thread &t : pool)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(mem_live_blocks(), blocks);
+    printf("threads: %d, REXX calls checked: %ld\n", THREADS, operations.load());
+}
+
+} // namespace
