@@ -3,10 +3,15 @@
 #   make check  install what is missing, build everything, run every test
 #   make demo   run the word-frequency example, array against stem
 #   make bench  run the benchmarks
+#   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
 BUILD ?= build
+WIN32_BUILD ?= build-win32
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Where Regina's rexxsaa.h lives. The Windows build copies that one header
+# and never puts this directory on the cross compiler's include path.
+REXXSAA_INCLUDE_DIR ?= /usr/include
 
-.PHONY: all configure check demo bench clean
+.PHONY: all configure check demo bench win32 clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,7 +21,7 @@ configure:
 
 check:
 	tools/deps.sh check
-	$(MAKE) all CMAKE_ARGS="-DKOVANE_M32=ON"
+	$(MAKE) all CMAKE_ARGS="-DKOVANE_M32=ON -DKOVANE_WIN32=ON"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo:
@@ -29,5 +34,12 @@ bench:
 	$(MAKE) all CMAKE_ARGS="-DKOVANE_BENCH=ON"
 	$(BUILD)/store_bench
 
+win32:
+	tools/deps.sh win32
+	cmake -S . -B $(WIN32_BUILD) -DKOVANE_WIN32_DLL=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	  -DREXXSAA_INCLUDE_DIR=$(REXXSAA_INCLUDE_DIR)
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WIN32_BUILD)

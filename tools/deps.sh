@@ -2,12 +2,14 @@
 # Installs the Debian packages a make target needs, and only those that are
 # missing. As root it runs apt-get (one update, one install); otherwise it
 # prints the exact command to run and stops.
-#   tools/deps.sh check|demo|bench
+#   tools/deps.sh check|demo|bench|win32
 set -eu
 
 case "${1:-check}" in
   demo)  want="cmake g++ libregina3-dev regina-rexx wamerican" ;;
-  check) want="cmake g++ g++-multilib libgtest-dev libregina3-dev regina-rexx locales" ;;
+  check) want="cmake g++ g++-multilib libgtest-dev libregina3-dev regina-rexx locales
+               g++-mingw-w64-i686 binutils-mingw-w64-i686" ;;
+  win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
   bench) want="cmake g++ libbenchmark-dev libregina3-dev regina-rexx valgrind" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac

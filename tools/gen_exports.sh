@@ -20,11 +20,21 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
   echo "};"
 } > "$out/kovane.map"
 
+# The REXX functions are __stdcall on 32-bit Windows, so their symbols
+# carry @20 (five 4-byte arguments). Each export names that symbol, which
+# keeps the exported name plain; the DLL links with stdcall fix-ups off, so
+# a function whose convention disagrees with its kind here fails the link.
 {
   echo "; Windows exports, made by tools/gen_exports.sh from exports.txt."
   echo "LIBRARY kovane"
   echo "EXPORTS"
-  rows | while read -r ord name kind; do echo "  $name @$ord"; done
+  rows | while read -r ord name kind; do
+    case $kind in
+      rexx) echo "  $name = $name@20 @$ord" ;;
+      c)    echo "  $name @$ord" ;;
+      *)    echo "gen_exports.sh: $name has unknown kind '$kind'" >&2; exit 1 ;;
+    esac
+  done
 } > "$out/kovane.def"
 
 {

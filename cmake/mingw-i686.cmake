@@ -1,0 +1,20 @@
+# Cross toolchain for the 32-bit Windows DLL: Debian's mingw-w64 i686
+# compilers, resource compiler and dlltool. Libraries and headers come only
+# from the mingw tree, never from the host, so no glibc header can slip into
+# the Windows build; the one host file it needs (Regina's rexxsaa.h) is
+# looked up by its own path and copied into the build tree.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(KOVANE_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${KOVANE_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${KOVANE_MINGW_PREFIX}-g++)
+set(CMAKE_RC_COMPILER ${KOVANE_MINGW_PREFIX}-windres)
+set(CMAKE_DLLTOOL ${KOVANE_MINGW_PREFIX}-dlltool)
+set(CMAKE_OBJDUMP ${KOVANE_MINGW_PREFIX}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KOVANE_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
