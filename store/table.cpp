@@ -29,13 +29,32 @@ uint32_t bucket_of(const RXSTRING *key)
     return (uint32_t)h;
 }
 
+/* same_key against a chain entry. All keys of a chain share a bucket and
+   often a length (numeric keys especially), so most steps of a search end
+   at a differing byte; for short keys a call into memcmp per step costs
+   more than the comparison itself. */
+static inline bool entry_has_key(const hash_entry *e, const RXSTRING *key)
+{
+    size_t n = key->strlength;
+    if (e->key.strlength != n)
+        return false;
+    const unsigned char *a = (const unsigned char *)e->key.strptr;
+    const unsigned char *b = (const unsigned char *)key->strptr;
+    if (n > 16)
+        return memcmp(a, b, n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 /* The link (bucket head or an entry's next field) that points at key's
    entry, or at the chain's terminating NULL when the key is absent. */
 static hash_entry **find_link(hash_table *table, const RXSTRING *key,
                               uint32_t bucket)
 {
     hash_entry **link = &table->head[bucket];
-    while (*link && !same_key(&(*link)->key, key))
+    while (*link && !entry_has_key(*link, key))
         link = &(*link)->next;
     return link;
 }
@@ -75,7 +94,10 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
     } else if (value->strptr != e->value.strptr || n != e->value.strlength) {
         // (The caller may hand back the entry's own descriptor: then there
         // is nothing to copy, and resizing first would read freed bytes.)
-        char *buf = (char *)mem_realloc(e->value.strptr, n);
+        // An entry without a value buffer has nothing to resize, and a
+        // plain allocation spares every new key realloc's extra checks.
+        char *buf = (char *)(e->value.strptr ? mem_realloc(e->value.strptr, n)
+                                              : mem_alloc(n));
         if (!buf) {
             if (fresh) {
                 // A key whose value could not be stored was never set.
