@@ -59,7 +59,10 @@ TEST_F(Platform, StemNamesAreUpperCasedByThePlatformRule)
 {
     const char *latin1 = setlocale(LC_CTYPE, "de_DE.ISO-8859-1");
     ASSERT_NE(latin1, nullptr) << "the Latin-1 test locale is missing";
-    ASSERT_EQ(toupper(0xE4), 0xC4) << "this locale maps a-umlaut";
+    // Through a volatile: GCC 12 at -O3 folds toupper of a constant as if
+    // in the C locale, and would fail this check whatever the locale says.
+    volatile int a_umlaut = 0xE4;
+    ASSERT_EQ(toupper(a_umlaut), 0xC4) << "this locale maps a-umlaut";
     std::string h = new_array();
     ASSERT_EQ(call(arrset, {h, "k", "v"}).rc, 0u);
     ASSERT_EQ(call(arrtostem, {h, "st\xE4m"}).rc, 0u);
