@@ -1,6 +1,6 @@
 # The shared library: hidden visibility, exports limited by the version
 # script in exports/.
-find_library(REGINA_LIBRARY regina REQUIRED)
+find_library(REGINA_LIBRARY regina ${KOVANE_REGINA_LIBRARY_SEARCH} REQUIRED)
 
 add_library(kovane SHARED ${STORE_SOURCES} ${REXX_SOURCES} rexx/binding.cpp)
 target_include_directories(kovane PUBLIC
@@ -26,18 +26,47 @@ foreach(client client_c client_cpp)
   add_test(NAME ${client} COMMAND ${client})
 endforeach()
 
+# The 32-bit sub-build: the whole library, its tests and the REXX host, all
+# -m32, against Debian's i386 Regina, unpacked (not installed) into the build
+# tree. Regina is looked for only in that tree (KOVANE_REGINA_ROOT, and
+# values cached by an older sub-build are dropped) and GoogleTest is built
+# from source, so nothing 64-bit can be linked in. Without the i386 packages
+# configuring fails: the 32-bit tests are never skipped.
 if(KOVANE_M32)
+  set(KOVANE_M32_DIR ${CMAKE_BINARY_DIR}/m32)
+  set(KOVANE_I386_REGINA_ROOT ${CMAKE_BINARY_DIR}/i386-regina/root)
+  execute_process(
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/i386_regina.sh ${CMAKE_BINARY_DIR}/i386-regina
+    RESULT_VARIABLE i386_regina_status)
+  if(NOT i386_regina_status EQUAL 0)
+    message(FATAL_ERROR "KOVANE_M32: Debian's i386 Regina could not be had "
+      "(tools/i386_regina.sh, above); the 32-bit tests need it.")
+  endif()
   include(ExternalProject)
   ExternalProject_Add(m32
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
-    BINARY_DIR ${CMAKE_BINARY_DIR}/m32
-    CMAKE_ARGS -DKOVANE_STORE_ONLY=ON -DKOVANE_GTEST_FROM_SOURCE=ON
+    BINARY_DIR ${KOVANE_M32_DIR}
+    CMAKE_ARGS -DKOVANE_STORE_ONLY=OFF -DKOVANE_M32_LIBRARY=ON
+               -DKOVANE_GTEST_FROM_SOURCE=ON
+               -DKOVANE_REGINA_ROOT=${KOVANE_I386_REGINA_ROOT}
+               -UREXXSAA_INCLUDE_DIR -UREGINA_LIBRARY
                -DKOVANE_EXPECT_POINTER=4
                -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target
+      kovane rexxhost client_c client_cpp store_tests
+      rexx_tests_regina rexx_tests_os2
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  add_test(NAME store_tests_m32 COMMAND ${CMAKE_BINARY_DIR}/m32/store_tests)
+  foreach(t store_tests client_c client_cpp rexx_tests_regina rexx_tests_os2)
+    add_test(NAME ${t}_m32 COMMAND ${KOVANE_M32_DIR}/${t})
+  endforeach()
+  set_tests_properties(rexx_tests_regina_m32 rexx_tests_os2_m32 PROPERTIES
+    FIXTURES_REQUIRED latin1
+    ENVIRONMENT LOCPATH=${CMAKE_BINARY_DIR}/locale)
+  add_test(NAME exports_linux_m32
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/exports/linux_exports.sh
+            ${KOVANE_M32_DIR}/libkovane.so)
 endif()
 
 # The REXX layer with its real binding against the scripted stand-in
