@@ -160,6 +160,7 @@ void reset()
     scripted.clear();
     registrations.clear();
     next_running = false;
+    next_after.clear();
     refuse_from = 0;
     results_asked = 0;
 }
