@@ -15,18 +15,19 @@
 uint32_t bucket_of(const RXSTRING *key)
 {
     // (2h + b) mod 1013 taken byte by byte equals the same sum taken over
-    // 48 bytes and reduced once: 1268 * 2^48 still fits in 64 bits.
+    // 20 bytes and reduced once: (1012 + 255) * 2^20 still fits in 32 bits,
+    // and a 32-bit remainder by a constant is a multiply on every target.
     const unsigned char *p = (const unsigned char *)key->strptr;
     size_t left = key->strlength;
-    uint64_t h = 0;
+    uint32_t h = 0;
     while (left > 0) {
-        size_t chunk = left < 48 ? left : 48;
+        size_t chunk = left < 20 ? left : 20;
         left -= chunk;
         while (chunk--)
             h = (h << 1) + *p++;
         h %= TABLE_BUCKETS;
     }
-    return (uint32_t)h;
+    return h;
 }
 
 /* same_key against a chain entry. All keys of a chain share a bucket and
