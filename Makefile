@@ -21,7 +21,7 @@ configure:
 
 check:
 	tools/deps.sh check
-	$(MAKE) all CMAKE_ARGS="-DKOVANE_M32=ON -DKOVANE_WIN32=ON"
+	$(MAKE) all CMAKE_ARGS="-DKOVANE_M32=ON -DKOVANE_WIN32=ON -DKOVANE_SANITIZERS=ON"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo:

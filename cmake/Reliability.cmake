@@ -43,3 +43,16 @@ if(KOVANE_SANITIZERS)
   set_tests_properties(tsan_threads_test PROPERTIES
     ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
 endif()
+
+# The REXX suite in the real Regina under memcheck: any memory error, or
+# any block definitely or indirectly lost, fails the run. Regina itself is
+# clean on these programs today, so no suppressions are needed; should one
+# become necessary, it goes in tests/valgrind/ with a comment saying which
+# Regina frame it covers and why.
+if(KOVANE_SANITIZERS)
+  find_program(VALGRIND valgrind REQUIRED)
+  kovane_add_rexx_tests(memcheck_ ${CMAKE_SIZEOF_VOID_P} $<TARGET_FILE_DIR:kovane>
+    ${VALGRIND} -q --tool=memcheck --error-exitcode=99 --leak-check=full
+    --errors-for-leak-kinds=definite,indirect
+    --show-leak-kinds=definite,indirect ${REGINA})
+endif()
