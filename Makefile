@@ -4,14 +4,19 @@
 #   make demo   run the word-frequency example, array against stem
 #   make bench  run the benchmarks
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
+#   make install     install under PREFIX (default /usr/local), or DESTDIR
+#   make uninstall   remove what the last make install installed
+#   make deb         build the Debian packages into build/deb
 BUILD ?= build
 WIN32_BUILD ?= build-win32
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where Regina's rexxsaa.h lives. The Windows build copies that one header
 # and never puts this directory on the cross compiler's include path.
 REXXSAA_INCLUDE_DIR ?= /usr/include
+PREFIX ?= /usr/local
+DEB_DIR ?= $(BUILD)/deb
 
-.PHONY: all configure check demo bench win32 clean
+.PHONY: all configure check demo bench win32 install uninstall deb clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,6 +45,18 @@ win32:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
 	  -DREXXSAA_INCLUDE_DIR=$(REXXSAA_INCLUDE_DIR)
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
+
+# Only the library is built: it is all that is installed.
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kovane
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+deb:
+	tools/build_deb.sh $(DEB_DIR)
 
 clean:
 	rm -rf $(BUILD) $(WIN32_BUILD)

@@ -1,0 +1,107 @@
+# Installing kovane the way C and REXX users expect: the shared library as
+# libkovane.so.1.0.0 with the SONAME libkovane.so.1 and both links (Regina
+# opens the unversioned libkovane.so at run time), the header, kovane.pc,
+# a CMake package whose find_package(kovane) gives kovane::kovane, and the
+# kovane(3) man page; ldconfig after a system install; an uninstall target
+# driven by install_manifest.txt; and the ctest tests that install into a
+# temporary prefix and round-trip the Debian packages through the system.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set_target_properties(kovane PROPERTIES
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR})
+
+# The build tree sees the header in store/, an installed tree in its include
+# directory; both need Regina's rexxsaa.h, which kovane.h includes. An
+# absolute source path may not be exported, hence the generator expressions
+# in place of the plain directories the library target was given.
+set_property(TARGET kovane PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/store>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+  ${REXXSAA_INCLUDE_DIR})
+
+install(TARGETS kovane EXPORT kovaneTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/store/kovane.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/kovane.3
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+
+set(KOVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kovane)
+install(EXPORT kovaneTargets NAMESPACE kovane::
+  DESTINATION ${KOVANE_CMAKE_DIR})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/kovaneConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/kovaneConfig.cmake
+  INSTALL_DESTINATION ${KOVANE_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/kovaneConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/kovaneConfig.cmake
+  ${CMAKE_BINARY_DIR}/kovaneConfigVersion.cmake
+  DESTINATION ${KOVANE_CMAKE_DIR})
+
+# kovane.pc is written when installing, not when configuring, so that its
+# paths follow the prefix actually installed to (cmake --install --prefix).
+install(CODE "
+  set(KOVANE_PC_VERSION \"${PROJECT_VERSION}\")
+  set(KOVANE_PC_REXXSAA \"${REXXSAA_INCLUDE_DIR}\")
+  set(KOVANE_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(KOVANE_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  foreach(dir KOVANE_PC_LIBDIR KOVANE_PC_INCLUDEDIR)
+    if(NOT IS_ABSOLUTE \"\${\${dir}}\")
+      set(\${dir} \"\${CMAKE_INSTALL_PREFIX}/\${\${dir}}\")
+    endif()
+  endforeach()
+  set(KOVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/cmake/kovane.pc.in\"
+    \"${CMAKE_BINARY_DIR}/kovane.pc\" @ONLY)
+")
+install(FILES ${CMAKE_BINARY_DIR}/kovane.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# Installed into the system itself (no DESTDIR, as root), the loader's cache
+# must learn the new library, or Regina's dlopen of libkovane.so may miss it.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid
+      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_program(KOVANE_LDCONFIG ldconfig PATHS /sbin /usr/sbin)
+    if(uid STREQUAL \"0\" AND KOVANE_LDCONFIG)
+      message(STATUS \"Running ldconfig\")
+      execute_process(COMMAND \${KOVANE_LDCONFIG})
+    endif()
+  endif()
+")
+
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND}
+    -DKOVANE_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
+  VERBATIM)
+
+# The package tests belong to the main build only, not to its 32-bit
+# sub-build, which is never installed.
+if(NOT KOVANE_M32_LIBRARY)
+  add_test(NAME package_manpage
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/manpage.sh
+            ${CMAKE_SOURCE_DIR}/docs/kovane.3 ${CMAKE_SOURCE_DIR}/exports/exports.txt)
+  add_test(NAME package_prefix_install
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/prefix_install.sh
+            ${CMAKE_BINARY_DIR}/package-prefix)
+  add_test(NAME package_deb_build
+    COMMAND make -C ${CMAKE_SOURCE_DIR} deb DEB_DIR=${CMAKE_BINARY_DIR}/deb)
+  set_tests_properties(package_deb_build PROPERTIES
+    FIXTURES_SETUP kovane_debs)
+  add_test(NAME package_deb_roundtrip
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/deb_roundtrip.sh
+            ${CMAKE_BINARY_DIR}/deb ${CMAKE_BINARY_DIR}/package-deb)
+  # While the packages are installed every REXX program on the machine finds
+  # kovane without LD_LIBRARY_PATH, so the round trip runs alone; the lock
+  # also keeps it apart from the prefix test, which runs ldconfig as root.
+  set_tests_properties(package_deb_roundtrip PROPERTIES
+    FIXTURES_REQUIRED kovane_debs
+    RESOURCE_LOCK kovane_system
+    RUN_SERIAL ON)
+  set_tests_properties(package_prefix_install PROPERTIES
+    RESOURCE_LOCK kovane_system)
+endif()

@@ -1,0 +1,67 @@
+#!/bin/sh
+# make install into places that are not the system's, from a build
+# directory of its own: first with DESTDIR (every file lands under it,
+# kovane.pc still names the real prefix, and make uninstall takes every
+# file away again), then into a plain temporary PREFIX, which is used as a
+# user would use it - the loader does not search a temporary prefix, so
+# LD_LIBRARY_PATH, PKG_CONFIG_PATH and CMAKE_PREFIX_PATH point there - and
+# then uninstalled as well.
+#   prefix_install.sh WORKDIR
+set -eu
+src=$(cd "$(dirname "$0")/../.." && pwd)
+rm -rf "$1"
+mkdir -p "$1"
+work=$(cd "$1" && pwd)
+build="$work/build"
+unset MAKEFLAGS MFLAGS MAKELEVEL DESTDIR LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+
+fail() { echo "prefix_install.sh: $*" >&2; exit 1; }
+# Every file and link under a directory, one per line, sorted.
+files_under() { (cd "$1" && find . ! -type d | sort); }
+
+echo "== make install DESTDIR=$work/stage PREFIX=/opt/kovane"
+make -C "$src" install BUILD="$build" PREFIX=/opt/kovane DESTDIR="$work/stage" \
+  > "$work/destdir.log" 2>&1 || { cat "$work/destdir.log" >&2; fail "make install with DESTDIR failed"; }
+got=$(files_under "$work/stage")
+want="./opt/kovane/include/kovane.h
+./opt/kovane/lib/cmake/kovane/kovaneConfig.cmake
+./opt/kovane/lib/cmake/kovane/kovaneConfigVersion.cmake
+./opt/kovane/lib/cmake/kovane/kovaneTargets-release.cmake
+./opt/kovane/lib/cmake/kovane/kovaneTargets.cmake
+./opt/kovane/lib/libkovane.so
+./opt/kovane/lib/libkovane.so.1
+./opt/kovane/lib/libkovane.so.1.0.0
+./opt/kovane/lib/pkgconfig/kovane.pc
+./opt/kovane/share/man/man3/kovane.3"
+[ "$got" = "$want" ] || fail "DESTDIR install gave
+$got
+instead of
+$want"
+grep -qx 'prefix=/opt/kovane' "$work/stage/opt/kovane/lib/pkgconfig/kovane.pc" ||
+  fail "kovane.pc does not name the prefix /opt/kovane"
+[ "$(readlink "$work/stage/opt/kovane/lib/libkovane.so")" = libkovane.so.1 ] ||
+  fail "libkovane.so is not a link to libkovane.so.1"
+soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |
+  sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libkovane.so.1 ] || fail "SONAME is '$soname', not libkovane.so.1"
+make -C "$src" uninstall BUILD="$build" DESTDIR="$work/stage" > "$work/undestdir.log" 2>&1 ||
+  { cat "$work/undestdir.log" >&2; fail "make uninstall with DESTDIR failed"; }
+left=$(files_under "$work/stage")
+[ -z "$left" ] || fail "make uninstall left $left"
+[ ! -e "$work/stage/opt/kovane/lib/cmake/kovane" ] || fail "make uninstall left lib/cmake/kovane"
+echo "installed under DESTDIR and uninstalled again"
+
+prefix="$work/prefix"
+echo "== make install PREFIX=$prefix"
+make -C "$src" install BUILD="$build" PREFIX="$prefix" > "$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "make install failed"; }
+[ -f "$prefix/include/kovane.h" ] && [ -f "$prefix/share/man/man3/kovane.3" ] ||
+  fail "make install did not install the header and the man page"
+LD_LIBRARY_PATH="$prefix/lib" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
+  CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$work/use"
+
+make -C "$src" uninstall BUILD="$build" > "$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log" >&2; fail "make uninstall failed"; }
+left=$(files_under "$prefix")
+[ -z "$left" ] || fail "make uninstall left $left"
+echo "prefix_install.sh: installed, used and uninstalled"
