@@ -12,6 +12,12 @@ set_target_properties(kovane PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR})
 
+# The 32-bit sub-build is never installed, and its Regina headers lie in
+# the build tree, a path that no exported target may carry.
+if(KOVANE_M32_LIBRARY)
+  return()
+endif()
+
 # The build tree sees the header in store/, an installed tree in its include
 # directory; both need Regina's rexxsaa.h, which kovane.h includes. An
 # absolute source path may not be exported, hence the generator expressions
@@ -79,29 +85,25 @@ add_custom_target(uninstall
     -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
   VERBATIM)
 
-# The package tests belong to the main build only, not to its 32-bit
-# sub-build, which is never installed.
-if(NOT KOVANE_M32_LIBRARY)
-  add_test(NAME package_manpage
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/manpage.sh
-            ${CMAKE_SOURCE_DIR}/docs/kovane.3 ${CMAKE_SOURCE_DIR}/exports/exports.txt)
-  add_test(NAME package_prefix_install
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/prefix_install.sh
-            ${CMAKE_BINARY_DIR}/package-prefix)
-  add_test(NAME package_deb_build
-    COMMAND make -C ${CMAKE_SOURCE_DIR} deb DEB_DIR=${CMAKE_BINARY_DIR}/deb)
-  set_tests_properties(package_deb_build PROPERTIES
-    FIXTURES_SETUP kovane_debs)
-  add_test(NAME package_deb_roundtrip
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/deb_roundtrip.sh
-            ${CMAKE_BINARY_DIR}/deb ${CMAKE_BINARY_DIR}/package-deb)
-  # While the packages are installed every REXX program on the machine finds
-  # kovane without LD_LIBRARY_PATH, so the round trip runs alone; the lock
-  # also keeps it apart from the prefix test, which runs ldconfig as root.
-  set_tests_properties(package_deb_roundtrip PROPERTIES
-    FIXTURES_REQUIRED kovane_debs
-    RESOURCE_LOCK kovane_system
-    RUN_SERIAL ON)
-  set_tests_properties(package_prefix_install PROPERTIES
-    RESOURCE_LOCK kovane_system)
-endif()
+add_test(NAME package_manpage
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/manpage.sh
+          ${CMAKE_SOURCE_DIR}/docs/kovane.3 ${CMAKE_SOURCE_DIR}/exports/exports.txt)
+add_test(NAME package_prefix_install
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/prefix_install.sh
+          ${CMAKE_BINARY_DIR}/package-prefix)
+add_test(NAME package_deb_build
+  COMMAND make -C ${CMAKE_SOURCE_DIR} deb DEB_DIR=${CMAKE_BINARY_DIR}/deb)
+set_tests_properties(package_deb_build PROPERTIES
+  FIXTURES_SETUP kovane_debs)
+add_test(NAME package_deb_roundtrip
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/deb_roundtrip.sh
+          ${CMAKE_BINARY_DIR}/deb ${CMAKE_BINARY_DIR}/package-deb)
+# While the packages are installed every REXX program on the machine finds
+# kovane without LD_LIBRARY_PATH, so the round trip runs alone; the lock
+# also keeps it apart from the prefix test, which runs ldconfig as root.
+set_tests_properties(package_deb_roundtrip PROPERTIES
+  FIXTURES_REQUIRED kovane_debs
+  RESOURCE_LOCK kovane_system
+  RUN_SERIAL ON)
+set_tests_properties(package_prefix_install PROPERTIES
+  RESOURCE_LOCK kovane_system)
