@@ -97,8 +97,14 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
         // is nothing to copy, and resizing first would read freed bytes.)
         // An entry without a value buffer has nothing to resize, and a
         // plain allocation spares every new key realloc's extra checks.
-        char *buf = (char *)(e->value.strptr ? mem_realloc(e->value.strptr, n)
-                                              : mem_alloc(n));
+        // Bytes taken from inside the value being replaced are copied to a
+        // new buffer before the old one goes: resizing first could move or
+        // free them.
+        char *old = e->value.strptr;
+        bool inside = old && (uintptr_t)value->strptr - (uintptr_t)old <
+                                 e->value.strlength;
+        char *buf = (char *)(old && !inside ? mem_realloc(old, n)
+                                            : mem_alloc(n));
         if (!buf) {
             if (fresh) {
                 // A key whose value could not be stored was never set.
@@ -108,6 +114,8 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
             return 0;
         }
         memcpy(buf, value->strptr, n);
+        if (inside)
+            mem_free(old);
         e->value.strptr = buf;
     }
     e->value.strlength = n;
