@@ -1,0 +1,1154 @@
+/*
+ * rexx_fuzz.cpp - libFuzzer target for the 13 REXX functions, called as the
+ * interpreter calls them, through the real Regina binding linked with the
+ * scripted stand-in interpreter. An input is read as a sequence of calls
+ * with any argument count and any argument bytes: left-out arguments, empty
+ * strings, handles of every length, live, dropped and forged handles;
+ * between calls it sets and drops the calling program's variables, scripts
+ * the stand-in's next pool replies, refuses long-result buffers, and arms
+ * one allocation failure (through the heap seam, which the stand-in's own
+ * memory shares) for the next call. Every call is checked against a model
+ * that keeps each live array's keys, values and link order (hence the walk
+ * order: ascending bucket, newest link first), its default, its walk
+ * position (none, start, or a key) and whether it has a side table, and
+ * that also plays the interpreter: its variables, its script, its NEXTV
+ * sequence, its registrations and its result-buffer refusals. From the
+ * model the harness predicts the return code, the result, the exact pool
+ * requests, the variables afterwards, the allocations the call attempts (so
+ * it knows which one an armed failure hits) and the heap blocks every array
+ * holds. A call refused with 22 touches nothing: no result, no allocation,
+ * no request. When an input ends every live array is dropped and the heap,
+ * the pool buffers and the result buffers are all back to where they
+ * started.
+ */
+#include "alloc.h"
+#include "check.h"
+#include "functions.h"
+#include "standin/standin.h"
+#include "table.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const size_t HANDLE = sizeof(void *);
+const unsigned char KEY_BYTES[] = {0x00, 0xFF, 'a', 'b', ' ', '!'};
+const unsigned char STEM_BYTES[] = {'x', 'X', 'y', '.', ' ', 0x00, 0xE9, 'S'};
+const char *const STEM_WORDS[] = {"x", "X.", "xy", "scripted", "Scripted.",
+                                  "a b", ".", "x\0y"};
+const size_t STEM_WORD_LENGTHS[] = {1, 2, 2, 8, 9, 3, 1, 3};
+const char *const VAR_STEMS[] = {"X", "x", "XY", "SCRIPTED", "Y", "", "X\0Y"};
+const size_t VAR_STEM_LENGTHS[] = {1, 1, 2, 8, 1, 0, 3};
+const size_t MAX_ARRAYS = 10;
+const int MAX_CALLS = 400;
+
+enum fn_id {
+    F_NEW, F_SET, F_GET, F_IN, F_DROP, F_DOOVER, F_COPY, F_TOSTEM,
+    F_FROMSTEM, F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS, F_COUNT
+};
+
+typedef APIRET APIENTRY rexx_function_t(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING);
+
+struct fn_info {
+    const char *name;
+    rexx_function_t *entry;
+    ULONG min, max;
+    bool handle, key;
+};
+
+const ULONG MANY = ~(ULONG)0;
+const fn_info FUNCTIONS[F_COUNT] = {
+    {"arrnew", arrnew, 0, 1, false, false},
+    {"arrset", arrset, 3, 3, true, true},
+    {"arrget", arrget, 2, 2, true, true},
+    {"arrin", arrin, 2, MANY, true, true},
+    {"arrdrop", arrdrop, 1, MANY, true, false},
+    {"arrdoover", arrdoover, 1, 2, true, false},
+    {"arrcopy", arrcopy, 1, 1, true, false},
+    {"arrtostem", arrtostem, 2, 2, true, false},
+    {"arrfromstem", arrfromstem, 1, 1, false, false},
+    {"arrdefault", arrdefault, 2, 2, true, false},
+    {"arrversion", arrversion, 0, MANY, false, false},
+    {"arrloadfuncs", arrloadfuncs, 0, 0, false, false},
+    {"arrdropfuncs", arrdropfuncs, 0, 0, false, false},
+};
+
+const char *const REGISTERED_NAMES[] = {
+    "ARRNEW", "ARRSET", "ARRGET", "ARRIN", "ARRDROP", "ARRDOOVER", "ARRCOPY",
+    "ARRTOSTEM", "ARRFROMSTEM", "ARRDEFAULT", "ARRVERSION", "ARRLOADFUNCS",
+    "ARRDROPFUNCS"};
+
+/* ---- the model ---------------------------------------------------- */
+
+uint32_t rule_bucket(const std::string &k)
+{
+    uint32_t h = 0;
+    for (unsigned char c : k)
+        h = (2 * h + c) % TABLE_BUCKETS;
+    return h;
+}
+
+struct stored {
+    std::string value;
+    uint64_t linked;
+};
+
+enum position_state { NO_POSITION, AT_START, AT_KEY };
+
+struct array_model {
+    std::string handle;
+    std::map<std::string, stored> keys;
+    bool has_default = false;
+    std::string dflt;
+    position_state position = NO_POSITION;
+    std::string position_key;
+    bool has_side = false;
+};
+
+bool walks_before(const std::string &a, const stored &ea, const std::string &b,
+                  const stored &eb)
+{
+    uint32_t ba = rule_bucket(a), bb = rule_bucket(b);
+    return ba != bb ? ba < bb : ea.linked > eb.linked;
+}
+
+/* The next key in walk order after `from` (NULL: the first key). */
+const std::string *successor(const array_model &a, const std::string *from)
+{
+    const std::string *best = nullptr;
+    const stored *best_e = nullptr, *from_e = from ? &a.keys.at(*from) : nullptr;
+    for (const auto &kv : a.keys) {
+        if (from && !walks_before(*from, *from_e, kv.first, kv.second))
+            continue;
+        if (!best || walks_before(kv.first, kv.second, *best, *best_e)) {
+            best = &kv.first;
+            best_e = &kv.second;
+        }
+    }
+    return best;
+}
+
+/* The key just before `of` in walk order, NULL when `of` is first. */
+const std::string *predecessor(const array_model &a, const std::string &of)
+{
+    const std::string *best = nullptr;
+    const stored *best_e = nullptr, &of_e = a.keys.at(of);
+    for (const auto &kv : a.keys) {
+        if (!walks_before(kv.first, kv.second, of, of_e))
+            continue;
+        if (!best || walks_before(*best, *best_e, kv.first, kv.second)) {
+            best = &kv.first;
+            best_e = &kv.second;
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> walk_order(const array_model &a)
+{
+    std::vector<std::string> out;
+    for (const std::string *k = successor(a, nullptr); k; k = successor(a, k))
+        out.push_back(*k);
+    return out;
+}
+
+/* The seam's failure rule, replayed: which attempt of a call fails. */
+struct alloc_oracle {
+    long nth = 0;
+    bool sticky = false;
+    long attempts = 0;
+    bool fails()
+    {
+        long n = ++attempts;
+        return nth > 0 && (sticky ? n >= nth : n == nth);
+    }
+};
+
+struct interpreter_model {
+    std::map<std::string, std::string> vars;
+    std::deque<standin::scripted_reply> script;
+    bool next_running = false;
+    std::string next_after;
+    long refuse_from = 0;
+    long results_asked = 0;
+    std::vector<std::string> registered;
+    std::vector<standin::request> requests; // made by the current call
+};
+
+struct world {
+    std::vector<array_model> arrays;
+    std::vector<std::string> dropped; // handles of arrays since dropped
+    interpreter_model interp;
+    alloc_oracle oracle;
+    uint64_t links = 0;
+    long base_blocks = 0;
+    bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
+    bool in_place = false;
+};
+
+/* Whether the store rewrites a value of unchanged length in place, with no
+   allocation. Either way keeps the contract; the store is asked once. */
+bool store_updates_in_place()
+{
+    hash_table *t = kovane_new();
+    RXSTRING k = {1, (char *)"k"}, v1 = {2, (char *)"ab"}, v2 = {2, (char *)"cd"};
+    kovane_set(t, &k, &v1);
+    mem_fail_at(1, true);
+    int stored = kovane_set(t, &k, &v2);
+    long attempts = mem_attempts();
+    mem_fail_off();
+    kovane_delete(t);
+    return stored && attempts == 0;
+}
+
+/* ---- arguments and the call --------------------------------------- */
+
+struct argument {
+    bool omitted;
+    std::string bytes;
+};
+
+argument given(const std::string &s) { return {false, s}; }
+
+struct outcome {
+    ULONG rc;
+    std::string result;
+    bool touched;
+    bool buffer_intact; // the supplied buffer still holds what it held
+    bool long_buffer;   // the result came in a buffer of its own
+};
+
+/* Calls f with exactly argc descriptors over buffers of exactly the
+   argument's size, so any read past them is caught. */
+outcome call(rexx_function_t *f, const std::vector<argument> &args)
+{
+    std::vector<std::unique_ptr<char[]>> bytes;
+    std::unique_ptr<RXSTRING[]> argv(args.empty() ? nullptr
+                                                  : new RXSTRING[args.size()]);
+    for (size_t i = 0; i < args.size(); ++i) {
+        argv[i].strlength = args[i].bytes.size();
+        argv[i].strptr = nullptr;
+        if (!args[i].omitted) {
+            bytes.emplace_back(new char[args[i].bytes.size()]);
+            memcpy(bytes.back().get(), args[i].bytes.data(), args[i].bytes.size());
+            argv[i].strptr = bytes.back().get();
+        }
+    }
+    std::unique_ptr<char[]> buffer(new char[RXAUTOBUFLEN]);
+    memset(buffer.get(), '?', RXAUTOBUFLEN);
+    RXSTRING ret;
+    ret.strlength = RXAUTOBUFLEN;
+    ret.strptr = buffer.get();
+    outcome o;
+    o.rc = f("CALLED", (ULONG)args.size(), argv.get(), "SESSION", &ret);
+    o.touched = ret.strptr != buffer.get() || ret.strlength != RXAUTOBUFLEN;
+    o.long_buffer = ret.strptr != buffer.get();
+    o.buffer_intact = true;
+    for (size_t i = 0; i < RXAUTOBUFLEN; ++i)
+        o.buffer_intact = o.buffer_intact && buffer[i] == '?';
+    if (o.rc == 0 && ret.strptr)
+        o.result.assign(ret.strptr, ret.strlength);
+    if (o.long_buffer && ret.strptr) {
+        FUZZ_CHECK(standin::owner_of(ret.strptr) == standin::REGINA_MEMORY,
+                   "a long result not from the interpreter's allocator");
+        standin::free_result(ret.strptr);
+    }
+    return o;
+}
+
+/* ---- the interpreter, played by the model ------------------------- */
+
+unsigned char upper(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? (unsigned char)(c - 'a' + 'A') : c;
+}
+
+unsigned char lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : c;
+}
+
+/* A request other than NEXTV: the reply flags it gets. */
+unsigned char pool(world &w, int code, const std::string &name,
+                   const std::string *value)
+{
+    interpreter_model &in = w.interp;
+    in.requests.push_back({code, name, value ? *value : std::string(), !value});
+    if (!in.script.empty()) {
+        unsigned char r = in.script.front().shvret;
+        in.script.pop_front();
+        return r;
+    }
+    in.next_running = false;
+    if (name.empty() || name.find(' ') != std::string::npos)
+        return RXSHV_BADN;
+    if (code == RXSHV_DROPV) {
+        if (name.back() == '.') {
+            auto from = in.vars.lower_bound(name), to = from;
+            while (to != in.vars.end() &&
+                   to->first.compare(0, name.size(), name) == 0)
+                ++to;
+            in.vars.erase(from, to);
+        } else {
+            in.vars.erase(name);
+        }
+        return RXSHV_OK;
+    }
+    unsigned char r = in.vars.count(name) ? RXSHV_OK : RXSHV_NEWV;
+    if (value)
+        in.vars[name] = *value;
+    return r;
+}
+
+struct next_reply {
+    unsigned char shvret;
+    bool has_name;
+    std::string name, value;
+};
+
+next_reply pool_next(world &w)
+{
+    interpreter_model &in = w.interp;
+    in.requests.push_back({RXSHV_NEXTV, std::string(), std::string(), true});
+    if (!in.script.empty()) {
+        standin::scripted_reply r = in.script.front();
+        in.script.pop_front();
+        if (r.hand_over_buffers)
+            return {r.shvret, true, "SCRIPTED.X", "scripted"};
+        return {r.shvret, false, "", ""};
+    }
+    auto it = in.next_running ? in.vars.upper_bound(in.next_after)
+                              : in.vars.begin();
+    in.next_running = true;
+    if (it == in.vars.end()) {
+        in.next_running = false;
+        return {RXSHV_LVAR, false, "", ""};
+    }
+    if (w.oracle.fails()) // the interpreter's own memory
+        return {RXSHV_MEMFL, false, "", ""};
+    in.next_after = it->first;
+    return {RXSHV_OK, true, it->first, it->second};
+}
+
+/* A long-result buffer: false when refused or its allocation fails. */
+bool result_buffer(world &w)
+{
+    ++w.interp.results_asked;
+    if (w.interp.refuse_from > 0 && w.interp.results_asked >= w.interp.refuse_from)
+        return false;
+    return !w.oracle.fails();
+}
+
+/* kovane_set's allocations for one store: the entry for a new key, then
+   the value buffer unless the value is empty, or unless the store rewrites
+   an old value of the same length in place. True when all succeed. */
+bool store_allocations(world &w, bool fresh, const std::string &old,
+                       const std::string &value)
+{
+    if (fresh && w.oracle.fails())
+        return false;
+    if (value.empty() || (!fresh && w.in_place && old.size() == value.size()))
+        return true;
+    return !w.oracle.fails();
+}
+
+/* side_set's: the side table when there is none yet, then the store. */
+bool side_allocations(world &w, array_model &a, bool fresh,
+                      const std::string &old, const std::string &value)
+{
+    if (!a.has_side) {
+        if (w.oracle.fails())
+            return false;
+        a.has_side = true;
+    }
+    return store_allocations(w, fresh, old, value);
+}
+
+/* ---- checks --------------------------------------------------------- */
+
+std::string text(const RXSTRING *r)
+{
+    return r->strlength ? std::string(r->strptr, r->strlength) : std::string();
+}
+
+hash_table *table_of(const std::string &handle)
+{
+    hash_table *t;
+    memcpy(&t, handle.data(), HANDLE);
+    return t;
+}
+
+/* The array behind a live handle holds exactly what the model says. */
+void check_array(const array_model &a)
+{
+    hash_table *t = table_of(a.handle);
+    std::vector<std::string> want = walk_order(a);
+    RXSTRING *k = nullptr, *v = nullptr;
+    size_t i = 0;
+    for (RXSTRING *cur = nullptr; kovane_iterate(t, cur, &k, &v); cur = k, ++i) {
+        FUZZ_CHECK(i < want.size(), "array holds more keys than the model's " +
+                                        std::to_string(want.size()));
+        FUZZ_CHECK(text(k) == want[i], "walk gave " + shown(text(k)) +
+                                           ", model " + shown(want[i]));
+        FUZZ_CHECK(text(v) == a.keys.at(want[i]).value,
+                   "value of " + shown(want[i]) + " is " + shown(text(v)));
+    }
+    FUZZ_CHECK(i == want.size(), "array misses keys after " + std::to_string(i));
+    FUZZ_CHECK((t->side != nullptr) == a.has_side, "side table presence");
+    RXSTRING *d = side_get(t, &KEY_DEFAULT);
+    FUZZ_CHECK((d != nullptr) == a.has_default, "default presence");
+    if (d)
+        FUZZ_CHECK(text(d) == a.dflt, "default is " + shown(text(d)) +
+                                          ", model " + shown(a.dflt));
+    RXSTRING *p = side_get(t, &KEY_POSITION);
+    FUZZ_CHECK((p != nullptr) == (a.position != NO_POSITION),
+               "walk position presence");
+    size_t side_entries = (d != nullptr) + (p != nullptr);
+    if (p) {
+        FUZZ_CHECK(p->strlength == HANDLE, "walk position length");
+        RXSTRING *at = (RXSTRING *)read_pointer(p);
+        if (a.position == AT_START) {
+            FUZZ_CHECK(at == nullptr, "walk position not at the start");
+        } else {
+            RXSTRING key;
+            key.strlength = a.position_key.size();
+            key.strptr = const_cast<char *>(a.position_key.data());
+            FUZZ_CHECK(at != nullptr && at == walk_cursor_of(t, &key),
+                       "walk position does not name " + shown(a.position_key));
+        }
+    }
+    if (t->side) {
+        size_t n = 0;
+        for (RXSTRING *cur = nullptr; kovane_iterate(t->side, cur, &k, &v);
+             cur = k)
+            ++n;
+        FUZZ_CHECK(n == side_entries, "side table holds unknown entries");
+    }
+}
+
+/* Heap blocks the model's arrays must hold, the registry's one included. */
+long model_blocks(const world &w)
+{
+    long n = w.arrays.empty() ? 0 : 1;
+    for (const array_model &a : w.arrays) {
+        n += 1 + a.has_side;
+        for (const auto &kv : a.keys)
+            n += 1 + !kv.second.value.empty();
+        if (a.has_default)
+            n += 1 + !a.dflt.empty();
+        if (a.position != NO_POSITION)
+            n += 2;
+    }
+    return n;
+}
+
+void check_interpreter(world &w, size_t log_from, const std::string &what)
+{
+    const std::vector<standin::request> &log = standin::requests();
+    const std::vector<standin::request> &want = w.interp.requests;
+    FUZZ_CHECK(log.size() - log_from == want.size(),
+               what + ": " + std::to_string(log.size() - log_from) + " pool requests, model " +
+                   std::to_string(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        const standin::request &r = log[log_from + i];
+        FUZZ_CHECK(r.code == want[i].code && r.name == want[i].name &&
+                       r.value == want[i].value &&
+                       r.value_null == want[i].value_null,
+                   what + ": pool request " + std::to_string(i) + ": code " +
+                       std::to_string(r.code) + " " + shown(r.name) + " = " +
+                       shown(r.value) + "; model code " +
+                       std::to_string(want[i].code) + " " + shown(want[i].name) +
+                       " = " + shown(want[i].value));
+    }
+    w.interp.requests.clear();
+    FUZZ_CHECK(standin::variables() == w.interp.vars, "the caller's variables");
+    FUZZ_CHECK(standin::registered() == w.interp.registered, "registrations");
+    FUZZ_CHECK(standin::pool_buffers_out() == 0, "pool buffers kept");
+    FUZZ_CHECK(standin::results_out() == 0, "result buffers lost");
+    FUZZ_CHECK(mem_live_blocks() - w.base_blocks == model_blocks(w),
+               "heap blocks " + std::to_string(mem_live_blocks() - w.base_blocks) +
+                   ", model " + std::to_string(model_blocks(w)));
+}
+
+/* ---- the functions, as the model sees them ------------------------ */
+
+struct expectation {
+    ULONG rc = 0;
+    std::string result;
+    bool new_handle = false; // result is a handle of a new array
+    bool registry = false;   // the call ends by adding a new array
+};
+
+int live_index(const world &w, const argument &a)
+{
+    if (a.omitted || a.bytes.size() != HANDLE)
+        return -1;
+    for (size_t i = 0; i < w.arrays.size(); ++i)
+        if (w.arrays[i].handle == a.bytes)
+            return (int)i;
+    return -1;
+}
+
+std::string arg_text(const argument &a) { return a.omitted ? "" : a.bytes; }
+
+expectation flag(char c)
+{
+    expectation e;
+    e.result = std::string(1, c);
+    return e;
+}
+
+expectation fail(ULONG rc)
+{
+    expectation e;
+    e.rc = rc;
+    return e;
+}
+
+/* A new array's model: made when the call succeeds, with its handle. */
+array_model pending;
+
+expectation model_new(world &w, const std::vector<argument> &args)
+{
+    pending = array_model();
+    expectation e;
+    e.registry = true;
+    if (w.oracle.fails())
+        return flag('0');
+    if (args.size() == 1) {
+        std::string d = arg_text(args[0]);
+        if (!side_allocations(w, pending, true, "", d))
+            return flag('0');
+        pending.has_default = true;
+        pending.dflt = d;
+    }
+    e.new_handle = true;
+    return e;
+}
+
+expectation model_set(world &w, array_model &a, const std::vector<argument> &args)
+{
+    std::string k = args[1].bytes, v = arg_text(args[2]);
+    auto it = a.keys.find(k);
+    if (!store_allocations(w, it == a.keys.end(),
+                           it == a.keys.end() ? "" : it->second.value, v))
+        return fail(RC_NOMEM);
+    if (it == a.keys.end())
+        a.keys[k] = {v, ++w.links};
+    else
+        it->second.value = v;
+    return flag('0');
+}
+
+/* The copying rule: NOMEM when a long result's buffer cannot be had. */
+expectation copied(world &w, const std::string &bytes)
+{
+    if (bytes.size() > RXAUTOBUFLEN && !result_buffer(w))
+        return fail(RC_NOMEM);
+    expectation e;
+    e.result = bytes;
+    return e;
+}
+
+expectation model_get(world &w, array_model &a, const std::vector<argument> &args)
+{
+    auto it = a.keys.find(args[1].bytes);
+    if (it != a.keys.end())
+        return copied(w, it->second.value);
+    if (a.has_default)
+        return copied(w, a.dflt);
+    return expectation();
+}
+
+expectation model_in(array_model &a, const std::vector<argument> &args)
+{
+    for (size_t i = 1; i < args.size(); ++i)
+        if (!a.keys.count(arg_text(args[i])))
+            return flag('0');
+    return flag('1');
+}
+
+expectation model_drop(world &w, int index, const std::vector<argument> &args)
+{
+    array_model &a = w.arrays[index];
+    if (args.size() == 1) {
+        w.dropped.push_back(a.handle);
+        if (w.dropped.size() > 8)
+            w.dropped.erase(w.dropped.begin());
+        w.arrays.erase(w.arrays.begin() + index);
+        return flag('0');
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string k = arg_text(args[i]);
+        if (!a.keys.count(k))
+            continue;
+        if (a.position == AT_KEY && a.position_key == k) {
+            const std::string *p = predecessor(a, k);
+            a.position = p ? AT_KEY : AT_START;
+            a.position_key = p ? *p : std::string();
+        }
+        a.keys.erase(k);
+    }
+    return flag('0');
+}
+
+expectation model_doover(world &w, array_model &a, const std::vector<argument> &args)
+{
+    if (a.position == NO_POSITION) {
+        if (!side_allocations(w, a, true, "", std::string(HANDLE, '\0')))
+            return fail(RC_NOMEM);
+        a.position = AT_START;
+    }
+    const std::string *next = successor(
+        a, args.size() == 2 || a.position == AT_START ? nullptr : &a.position_key);
+    if (!next) {
+        a.position = AT_START;
+        return expectation();
+    }
+    std::string key = *next;
+    expectation e = copied(w, key);
+    if (e.rc == RC_OK) {
+        a.position = AT_KEY;
+        a.position_key = key;
+    }
+    return e;
+}
+
+expectation model_copy(world &w, const array_model &a)
+{
+    pending = array_model();
+    expectation e;
+    e.registry = true;
+    if (w.oracle.fails())
+        return fail(RC_NOMEM);
+    for (const std::string &k : walk_order(a)) {
+        const std::string &v = a.keys.at(k).value;
+        if (!store_allocations(w, true, "", v))
+            return fail(RC_NOMEM);
+        pending.keys[k] = {v, ++w.links};
+    }
+    if (a.has_side && (a.has_default || a.position != NO_POSITION)) {
+        // The side table's walk order decides which setting is copied
+        // first; each costs an entry and, unless empty, a value.
+        if (a.has_default && !side_allocations(w, pending, true, "", a.dflt))
+            return fail(RC_NOMEM);
+        if (a.position != NO_POSITION &&
+            !side_allocations(w, pending, true, "", std::string(HANDLE, '\0')))
+            return fail(RC_NOMEM);
+    }
+    pending.has_default = a.has_default;
+    pending.dflt = a.dflt;
+    pending.position = a.position;
+    pending.position_key = a.position_key;
+    e.new_handle = true;
+    return e;
+}
+
+expectation model_tostem(world &w, array_model &a, const std::vector<argument> &args)
+{
+    const std::string stem = args[1].bytes;
+    if (stem.empty())
+        return fail(RC_BADCALL);
+    if (w.oracle.fails())
+        return fail(RC_NOMEM);
+    std::string name;
+    for (unsigned char c : stem)
+        name += (char)upper(c);
+    size_t room = 1000;
+    if (name.back() != '.') {
+        name += '.';
+        --room;
+    }
+    if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
+        return fail(RC_BADCALL);
+    if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
+        return fail(RC_NOMEM);
+    for (const std::string &k : walk_order(a)) {
+        if (k.size() > room) {
+            if (w.oracle.fails())
+                return fail(RC_NOMEM);
+            room = k.size();
+        }
+        if (pool(w, RXSHV_SET, name + k, &a.keys.at(k).value) & RXSHV_MEMFL)
+            return fail(RC_NOMEM);
+    }
+    return flag('0');
+}
+
+/* Whether a pool variable belongs to the stem, compared as the C
+   library's case-insensitive counted comparison does: ASCII letters
+   alike in either case, and equal once both reach a NUL. */
+bool belongs(const std::string &name, const std::string &stem, size_t prefix)
+{
+    if (name.size() <= prefix || name[prefix] != '.')
+        return false;
+    for (size_t i = 0; i < prefix; ++i) {
+        unsigned char a = lower((unsigned char)name[i]);
+        unsigned char b = lower((unsigned char)stem[i]);
+        if (a != b)
+            return false;
+        if (a == 0)
+            break;
+    }
+    return true;
+}
+
+expectation model_fromstem(world &w, const std::vector<argument> &args)
+{
+    const std::string stem = args[0].bytes;
+    if (stem.empty())
+        return fail(RC_BADCALL);
+    pending = array_model();
+    if (w.oracle.fails())
+        return fail(RC_NOMEM);
+    size_t prefix = stem.size() - (stem.back() == '.');
+    const unsigned char failed = RXSHV_TRUNC | RXSHV_BADN | RXSHV_MEMFL |
+                                 RXSHV_BADF | RXSHV_LVAR;
+    for (;;) {
+        next_reply r = pool_next(w);
+        if (r.shvret == RXSHV_LVAR)
+            break;
+        if ((r.shvret & failed) || !r.has_name)
+            return fail(RC_NOMEM);
+        if (!belongs(r.name, stem, prefix))
+            continue;
+        std::string tail = r.name.substr(prefix + 1);
+        if (tail.empty()) {
+            if (!side_allocations(w, pending, !pending.has_default,
+                                  pending.dflt, r.value))
+                return fail(RC_NOMEM);
+            pending.has_default = true;
+            pending.dflt = r.value;
+            continue;
+        }
+        auto it = pending.keys.find(tail);
+        if (!store_allocations(w, it == pending.keys.end(),
+                               it == pending.keys.end() ? "" : it->second.value,
+                               r.value))
+            return fail(RC_NOMEM);
+        if (it == pending.keys.end())
+            pending.keys[tail] = {r.value, ++w.links};
+        else
+            it->second.value = r.value;
+    }
+    expectation e;
+    e.registry = true;
+    e.new_handle = true;
+    return e;
+}
+
+expectation model_default(world &w, array_model &a, const std::vector<argument> &args)
+{
+    std::string v = arg_text(args[1]);
+    if (v.empty()) {
+        a.has_default = false;
+        a.dflt.clear();
+        return flag('0');
+    }
+    if (!side_allocations(w, a, !a.has_default, a.dflt, v))
+        return fail(RC_NOMEM);
+    a.has_default = true;
+    a.dflt = v;
+    return flag('0');
+}
+
+/* Runs one call and checks it. */
+void checked_call(world &w, fn_id f, const std::vector<argument> &args,
+                  long nth, bool sticky)
+{
+    const fn_info &info = FUNCTIONS[f];
+    w.oracle = alloc_oracle();
+    w.oracle.nth = nth;
+    w.oracle.sticky = sticky;
+    if (nth)
+        mem_fail_at(nth, sticky);
+    else
+        mem_fail_off();
+    size_t log_from = standin::requests().size();
+    outcome got = call(info.entry, args);
+    long attempts = mem_attempts();
+    mem_fail_off();
+
+    std::string what = std::string(info.name) + " with " +
+                       std::to_string(args.size()) + " arguments";
+    for (const argument &a : args)
+        what += a.omitted ? " (left out)" : " " + shown(a.bytes);
+    if (w.trace)
+        fprintf(stderr, "call %s, failing %ld%s: rc %lu, %s%s\n", what.c_str(),
+                nth, sticky ? " on" : "", (unsigned long)got.rc,
+                shown(got.result).c_str(), got.long_buffer ? " (long)" : "");
+
+    // The checks every function but arrversion makes first.
+    bool refused = false;
+    int index = -1;
+    if (f != F_VERSION) {
+        refused = args.size() < info.min || args.size() > info.max;
+        if (!refused && info.handle) {
+            index = live_index(w, args[0]);
+            refused = index < 0;
+        }
+        if (!refused && info.key)
+            refused = args[1].omitted;
+    }
+    if (refused) {
+        FUZZ_CHECK(got.rc == RC_BADCALL, what + ": rc " + std::to_string(got.rc) +
+                                             ", model 22");
+        FUZZ_CHECK(!got.touched, what + ": refused call wrote a result");
+        FUZZ_CHECK(attempts == 0, what + ": refused call allocated");
+        check_interpreter(w, log_from, what);
+        return;
+    }
+
+    std::string touched_handle = index >= 0 ? w.arrays[index].handle : "";
+    expectation e;
+    switch (f) {
+    case F_NEW: e = model_new(w, args); break;
+    case F_SET: e = model_set(w, w.arrays[index], args); break;
+    case F_GET: e = model_get(w, w.arrays[index], args); break;
+    case F_IN: e = model_in(w.arrays[index], args); break;
+    case F_DROP: e = model_drop(w, index, args); break;
+    case F_DOOVER: e = model_doover(w, w.arrays[index], args); break;
+    case F_COPY: e = model_copy(w, w.arrays[index]); break;
+    case F_TOSTEM: e = model_tostem(w, w.arrays[index], args); break;
+    case F_FROMSTEM: e = model_fromstem(w, args); break;
+    case F_DEFAULT: e = model_default(w, w.arrays[index], args); break;
+    case F_VERSION: e.result = KOVANE_VERSION_TEXT; break;
+    case F_LOAD:
+        for (const char *n : REGISTERED_NAMES)
+            w.interp.registered.push_back(n);
+        e = flag('0');
+        break;
+    case F_DROPFUNCS:
+        for (const char *n : REGISTERED_NAMES)
+            w.interp.registered.erase(std::remove(w.interp.registered.begin(),
+                                                  w.interp.registered.end(),
+                                                  std::string(n)),
+                                      w.interp.registered.end());
+        e = flag('0');
+        break;
+    default: break;
+    }
+    if (e.registry && e.new_handle) {
+        // Adding the new array to the handle registry may or may not need
+        // a larger slot array: one allocation at most, made last.
+        long extra = attempts - w.oracle.attempts;
+        FUZZ_CHECK(extra == 0 || extra == 1,
+                   what + ": " + std::to_string(attempts) +
+                       " allocations, model " + std::to_string(w.oracle.attempts) +
+                       " and the registry's");
+        if (extra == 1 && w.oracle.fails()) {
+            e.new_handle = false;
+            if (f == F_NEW)
+                e = flag('0');
+            else
+                e = fail(RC_NOMEM);
+        }
+    }
+    FUZZ_CHECK(attempts == w.oracle.attempts,
+               what + ": " + std::to_string(attempts) + " allocations, model " +
+                   std::to_string(w.oracle.attempts));
+    FUZZ_CHECK(got.rc == e.rc, what + ": rc " + std::to_string(got.rc) +
+                                   ", model " + std::to_string(e.rc));
+    if (got.rc != RC_OK) {
+        FUZZ_CHECK(!got.touched, what + ": failed call wrote a result");
+    } else if (e.new_handle) {
+        FUZZ_CHECK(got.result.size() == HANDLE, what + ": no handle");
+        for (const array_model &a : w.arrays)
+            FUZZ_CHECK(a.handle != got.result, what + ": handle already live");
+        pending.handle = got.result;
+        w.arrays.push_back(pending);
+        check_array(w.arrays.back());
+    } else {
+        FUZZ_CHECK(got.result == e.result, what + ": result " + shown(got.result) +
+                                               ", model " + shown(e.result));
+        FUZZ_CHECK(got.long_buffer == (e.result.size() > RXAUTOBUFLEN),
+                   what + ": result buffer");
+        if (e.result.empty())
+            FUZZ_CHECK(got.buffer_intact, what + ": empty result wrote bytes");
+    }
+    if (!touched_handle.empty()) {
+        for (const array_model &a : w.arrays)
+            if (a.handle == touched_handle)
+                check_array(a);
+    }
+    check_interpreter(w, log_from, what);
+}
+
+/* ---- decoding ------------------------------------------------------ */
+
+std::string make_key(FuzzedDataProvider &in)
+{
+    std::string k;
+    size_t n = in.ConsumeIntegralInRange<size_t>(0, 3);
+    for (size_t i = 0; i < n; ++i)
+        k += (char)KEY_BYTES[in.ConsumeIntegralInRange<size_t>(0, 5)];
+    // Leading NULs keep the bucket and reach the sizes where results need
+    // a buffer of their own and stem names a larger scratch buffer.
+    switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+    case 0: k.insert(0, in.ConsumeIntegralInRange<size_t>(1, 40), '\0'); break;
+    case 1: k.insert(0, in.ConsumeIntegralInRange<size_t>(250, 260), '\0'); break;
+    case 2: k.insert(0, in.ConsumeIntegralInRange<size_t>(994, 1006), '\0'); break;
+    default: break;
+    }
+    return k;
+}
+
+std::string make_value(FuzzedDataProvider &in)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+        return std::string();
+    case 7:
+        return std::string(in.ConsumeIntegralInRange<size_t>(250, 300),
+                           (char)in.ConsumeIntegral<uint8_t>());
+    default:
+        return in.ConsumeRandomLengthString(10);
+    }
+}
+
+std::string make_stem(FuzzedDataProvider &in)
+{
+    if (in.ConsumeBool()) {
+        size_t i = in.ConsumeIntegralInRange<size_t>(0, 7);
+        return std::string(STEM_WORDS[i], STEM_WORD_LENGTHS[i]);
+    }
+    std::string s;
+    size_t n = in.ConsumeIntegralInRange<size_t>(0, 3);
+    for (size_t i = 0; i < n; ++i)
+        s += (char)STEM_BYTES[in.ConsumeIntegralInRange<size_t>(0, 7)];
+    return s;
+}
+
+argument make_handle(world &w, FuzzedDataProvider &in)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+    case 0: case 1: case 2: case 3: case 4: case 5:
+        if (!w.arrays.empty())
+            return given(w.arrays[in.ConsumeIntegralInRange<size_t>(
+                                      0, w.arrays.size() - 1)]
+                             .handle);
+        return given(std::string(HANDLE, '\0'));
+    case 6:
+        if (!w.dropped.empty())
+            return given(w.dropped[in.ConsumeIntegralInRange<size_t>(
+                0, w.dropped.size() - 1)]);
+        return given(std::string(HANDLE, '\0'));
+    case 7: {
+        std::string forged = in.ConsumeBytesAsString(HANDLE);
+        forged.resize(HANDLE, '\0');
+        return given(forged);
+    }
+    case 8: {
+        // Near a live array: one byte changed, or the registry's mark for
+        // a removed slot.
+        std::string h = w.arrays.empty() ? std::string(HANDLE, '\0')
+                                         : w.arrays[0].handle;
+        if (in.ConsumeBool()) {
+            h[in.ConsumeIntegralInRange<size_t>(0, HANDLE - 1)] ^=
+                (char)in.ConsumeIntegralInRange<int>(1, 255);
+        } else {
+            uintptr_t one = 1;
+            memcpy(&h[0], &one, HANDLE);
+        }
+        return given(h);
+    }
+    case 9: {
+        std::string h = w.arrays.empty() ? std::string(HANDLE, 'h')
+                                         : w.arrays.back().handle;
+        if (in.ConsumeBool())
+            h += (char)in.ConsumeIntegral<uint8_t>();
+        else
+            h.resize(in.ConsumeIntegralInRange<size_t>(0, HANDLE - 1));
+        return given(h);
+    }
+    case 10:
+        return given(in.ConsumeRandomLengthString(2 * HANDLE + 1));
+    default:
+        return in.ConsumeBool() ? argument{true, ""} : given("0");
+    }
+}
+
+/* An argument of the kind the function expects at that place, or now and
+   then any other. */
+argument make_argument(world &w, fn_id f, size_t at,
+                       const std::vector<argument> &args_so_far,
+                       FuzzedDataProvider &in)
+{
+    int kind = in.ConsumeIntegralInRange<int>(0, 15);
+    if (kind == 0)
+        return {true, ""};
+    if (kind == 1)
+        return given("");
+    if (kind == 2)
+        return given(in.ConsumeRandomLengthString(12));
+    const fn_info &info = FUNCTIONS[f];
+    if (info.handle && at == 0)
+        return make_handle(w, in);
+    if (f == F_FROMSTEM || (f == F_TOSTEM && at == 1))
+        return given(make_stem(in));
+    if ((f == F_SET && at == 2) || f == F_NEW || f == F_DEFAULT)
+        return given(make_value(in));
+    // Keys the array holds, above all the one its walk stands on, so that
+    // gets, tests and drops hit.
+    int index = args_so_far.empty() ? -1 : live_index(w, args_so_far[0]);
+    if (index >= 0 && in.ConsumeBool()) {
+        const array_model &a = w.arrays[index];
+        if (a.position == AT_KEY && in.ConsumeBool())
+            return given(a.position_key);
+        if (!a.keys.empty()) {
+            auto it = a.keys.begin();
+            std::advance(it, in.ConsumeIntegralInRange<size_t>(0, a.keys.size() - 1));
+            return given(it->first);
+        }
+    }
+    return given(make_key(in));
+}
+
+size_t make_count(fn_id f, FuzzedDataProvider &in)
+{
+    const fn_info &info = FUNCTIONS[f];
+    if (in.ConsumeIntegralInRange<int>(0, 5) == 0)
+        return in.ConsumeIntegralInRange<size_t>(0, 5);
+    ULONG max = info.max == MANY ? info.min + 3 : info.max;
+    return in.ConsumeIntegralInRange<size_t>(info.min, max);
+}
+
+fn_id pick_function(FuzzedDataProvider &in)
+{
+    // Weighted toward the functions with the most to get wrong.
+    static const fn_id table[] = {
+        F_NEW, F_NEW, F_SET, F_SET, F_SET, F_SET, F_GET, F_GET, F_IN,
+        F_DROP, F_DROP, F_DROP, F_DOOVER, F_DOOVER, F_DOOVER, F_DOOVER,
+        F_COPY, F_TOSTEM, F_TOSTEM, F_FROMSTEM, F_FROMSTEM, F_DEFAULT,
+        F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS};
+    return table[in.ConsumeIntegralInRange<size_t>(0, sizeof table / sizeof *table - 1)];
+}
+
+void set_variable(world &w, FuzzedDataProvider &in)
+{
+    size_t s = in.ConsumeIntegralInRange<size_t>(0, 6);
+    std::string name(VAR_STEMS[s], VAR_STEM_LENGTHS[s]);
+    if (in.ConsumeIntegralInRange<int>(0, 7) != 0) {
+        name += '.';
+        std::string tail = make_key(in);
+        if (tail.size() > 20)
+            tail.resize(20);
+        name += tail;
+    }
+    std::string value = make_value(in);
+    standin::variables()[name] = value;
+    w.interp.vars[name] = value;
+}
+
+void drop_variable(world &w, FuzzedDataProvider &in)
+{
+    if (w.interp.vars.empty())
+        return;
+    auto it = w.interp.vars.begin();
+    std::advance(it, in.ConsumeIntegralInRange<size_t>(0, w.interp.vars.size() - 1));
+    standin::variables().erase(it->first);
+    w.interp.vars.erase(it);
+}
+
+void set_script(world &w, FuzzedDataProvider &in)
+{
+    static const unsigned char flags[] = {
+        RXSHV_OK, RXSHV_NEWV, RXSHV_LVAR, RXSHV_TRUNC, RXSHV_BADN,
+        RXSHV_MEMFL, RXSHV_BADF, RXSHV_NOAVL};
+    std::vector<standin::scripted_reply> replies;
+    size_t n = in.ConsumeIntegralInRange<size_t>(0, 4);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char f = in.ConsumeIntegralInRange<int>(0, 8) == 8
+                              ? in.ConsumeIntegral<uint8_t>()
+                              : flags[in.ConsumeIntegralInRange<size_t>(0, 7)];
+        replies.push_back({f, in.ConsumeBool()});
+    }
+    standin::script(replies);
+    w.interp.script.assign(replies.begin(), replies.end());
+}
+
+void run(world &w, FuzzedDataProvider &in)
+{
+    for (int calls = 0; calls < MAX_CALLS && in.remaining_bytes() > 0; ++calls) {
+        switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+        case 0:
+            set_variable(w, in);
+            continue;
+        case 1:
+            if (in.ConsumeBool())
+                drop_variable(w, in);
+            else
+                set_script(w, in);
+            continue;
+        case 2:
+            if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+                long n = in.ConsumeIntegralInRange<long>(0, 3);
+                standin::refuse_results_from(n);
+                w.interp.refuse_from = n;
+                w.interp.results_asked = 0;
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        fn_id f = pick_function(in);
+        if (w.arrays.size() >= MAX_ARRAYS && (f == F_NEW || f == F_COPY ||
+                                              f == F_FROMSTEM))
+            f = F_DROP;
+        size_t argc = make_count(f, in);
+        std::vector<argument> args;
+        for (size_t i = 0; i < argc; ++i)
+            args.push_back(make_argument(w, f, i, args, in));
+        long nth = 0;
+        bool sticky = false;
+        if (in.ConsumeIntegralInRange<int>(0, 4) == 0) {
+            nth = in.ConsumeIntegralInRange<long>(1, 8);
+            sticky = in.ConsumeBool();
+        }
+        checked_call(w, f, args, nth, sticky);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The stand-in checks its buffers with gtest assertions; outside a
+    // test they must stop the run like any other mismatch.
+    GTEST_FLAG_SET(break_on_failure, true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    standin::reset();
+    mem_fail_off();
+    world w;
+    w.base_blocks = mem_live_blocks();
+    w.trace = getenv("KOVANE_FUZZ_TRACE") != nullptr;
+    static const bool in_place = store_updates_in_place();
+    w.in_place = in_place;
+    run(w, in);
+    standin::refuse_results_from(0);
+    standin::script({});
+    w.interp.script.clear();
+    while (!w.arrays.empty())
+        checked_call(w, F_DROP, {given(w.arrays.back().handle)}, 0, false);
+    FUZZ_CHECK(mem_live_blocks() == w.base_blocks, "heap blocks left");
+    FUZZ_CHECK(standin::pool_buffers_out() == 0, "pool buffers left");
+    FUZZ_CHECK(standin::results_out() == 0, "result buffers left");
+    return 0;
+}
