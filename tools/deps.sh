@@ -10,8 +10,8 @@
 set -eu
 
 case "${1:-check}" in
-  demo)  want="cmake g++ libregina3-dev regina-rexx wamerican" ;;
-  check) want="cmake g++ clang libclang-rt-14-dev g++-multilib libc6:i386 libgtest-dev libregina3-dev regina-rexx locales
+  demo)  want="cmake g++ libgtest-dev libregina3-dev regina-rexx wamerican" ;;
+  check) want="cmake g++ clang libclang-rt-14-dev g++-multilib libc6:i386 libgtest-dev libregina3-dev regina-rexx locales valgrind
                g++-mingw-w64-i686 binutils-mingw-w64-i686
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
