@@ -18,7 +18,7 @@ static const call_shape DOOVER_SHAPE = {1, 2, true, false};
 static int copy_side(hash_table *from, hash_table *to)
 {
     RXSTRING *key = NULL, *value = NULL;
-    for (RXSTRING *cur = NULL; kovane_iterate(from->side, cur, &key, &value);
+    for (RXSTRING *cur = NULL; table_step(from->side, cur, &key, &value);
          cur = key) {
         RXSTRING stored = *value;
         void *position = NULL;
@@ -40,9 +40,9 @@ static hash_table *copy_table(hash_table *from)
     if (!to)
         return NULL;
     RXSTRING *key = NULL, *value = NULL;
-    for (RXSTRING *cur = NULL; kovane_iterate(from, cur, &key, &value);
+    for (RXSTRING *cur = NULL; table_step(from, cur, &key, &value);
          cur = key) {
-        if (!kovane_set(to, key, value)) {
+        if (!table_set(to, key, value)) {
             kovane_delete(to);
             return NULL;
         }
@@ -90,7 +90,7 @@ REXX_FUNCTION(arrdoover)
     // A second argument, whatever it holds, asks for a restart.
     RXSTRING *cursor = argc == 2 ? NULL : (RXSTRING *)read_pointer(position);
     RXSTRING *key = NULL, *value = NULL;
-    if (!kovane_iterate(table, cursor, &key, &value)) {
+    if (!table_step(table, cursor, &key, &value)) {
         result_empty(retstr);
         write_pointer(position, NULL);
         return RC_OK;

@@ -46,7 +46,7 @@ REXX_FUNCTION(arrset)
     ULONG rc = check_call(SET_SHAPE, argc, argv, &table);
     if (rc)
         return rc;
-    if (!kovane_set(table, &argv[1], &argv[2]))
+    if (!table_set(table, &argv[1], &argv[2]))
         return RC_NOMEM;
     result_flag(retstr, '0');
     return RC_OK;
@@ -59,7 +59,7 @@ REXX_FUNCTION(arrget)
     ULONG rc = check_call(GET_SHAPE, argc, argv, &table);
     if (rc)
         return rc;
-    const RXSTRING *found = kovane_get(table, &argv[1]);
+    const RXSTRING *found = table_get(table, &argv[1]);
     if (!found)
         found = side_get(table, &KEY_DEFAULT);
     if (!found) {
@@ -95,7 +95,7 @@ REXX_FUNCTION(arrin)
         return rc;
     char flag = '1';
     for (ULONG i = 1; i < argc; ++i) {
-        if (!kovane_get(table, &argv[i])) {
+        if (!table_get(table, &argv[i])) {
             flag = '0';
             break;
         }

@@ -8,6 +8,7 @@
 #define KOVANE_FRAME_H
 
 #include "binding.h"
+#include "registry.h"
 #include "table.h"
 
 enum {
@@ -32,14 +33,39 @@ struct call_shape {
 
 const ULONG ANY_COUNT = ~(ULONG)0;
 
-/* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL. */
-ULONG check_call(const call_shape &shape, ULONG argc, const RXSTRING *argv,
-                 hash_table **table);
-
 /* True when the argument was left out by the caller (or not passed). */
 inline bool left_out(const RXSTRING &arg)
 {
     return arg.strptr == NULL;
+}
+
+/* The pointer held in a pointer-size value's bytes. */
+inline void *read_pointer(const RXSTRING *value)
+{
+    void *p;
+    memcpy(&p, value->strptr, sizeof p);
+    return p;
+}
+
+/* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL. A
+   handle is believed only when the registry knows it. Inline, so that
+   each function's own constant shape leaves only the checks it needs. */
+inline ULONG check_call(const call_shape &shape, ULONG argc,
+                        const RXSTRING *argv, hash_table **table)
+{
+    if (argc < shape.min_args || argc > shape.max_args)
+        return RC_BADCALL;
+    if (shape.takes_handle) {
+        if (argv[0].strlength != sizeof(void *) || !argv[0].strptr)
+            return RC_BADCALL;
+        void *address = read_pointer(&argv[0]);
+        if (!registry_has(address))
+            return RC_BADCALL;
+        *table = (hash_table *)address;
+    }
+    if (shape.key_required && left_out(argv[1]))
+        return RC_BADCALL;
+    return RC_OK;
 }
 
 void result_flag(PRXSTRING retstr, char flag);
@@ -51,8 +77,6 @@ ULONG result_copy(PRXSTRING retstr, const RXSTRING *stored);
 
 /* A descriptor over a pointer-size value (a walk position). */
 RXSTRING pointer_bytes(void **slot);
-/* The pointer held in a pointer-size value's bytes. */
-void *read_pointer(const RXSTRING *value);
 void write_pointer(RXSTRING *value, const void *pointer);
 
 #endif /* KOVANE_FRAME_H */

@@ -69,7 +69,7 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
             return RC_NOMEM;
     }
     RXSTRING *key = NULL, *value = NULL;
-    for (RXSTRING *cur = NULL; kovane_iterate(table, cur, &key, &value);
+    for (RXSTRING *cur = NULL; table_step(table, cur, &key, &value);
          cur = key) {
         ULONG k = key->strlength;
         if (k > room) {
@@ -133,7 +133,7 @@ static int take_variable(hash_table *table, const RXSTRING &stem,
     tail.strlength = name.strlength - prefix - 1;
     if (tail.strlength == 0)
         return side_set(table, &KEY_DEFAULT, &block.shvvalue);
-    return kovane_set(table, &tail, &block.shvvalue);
+    return table_set(table, &tail, &block.shvvalue);
 }
 
 static void release_pair(SHVBLOCK *block)

@@ -1,10 +1,11 @@
 /*
- * table.cpp - the hash table: bucket function, lookup, set, get, drop,
- * create and delete. Tables never resize: 1013 chains, newest entry at the
- * head. An entry is allocated once with its key inline and never moves; its
- * value buffer is exactly as long as the value, or absent for the empty
- * value. Every operation either completes or, on memory exhaustion, leaves
- * the table exactly as it was.
+ * table.cpp - the hash table: bucket function, set, get, drop, create and
+ * delete (the search itself is inline in table.h). Tables never resize:
+ * 1013 chains, newest entry at the head. An entry is allocated once with
+ * its key inline and never moves; its value buffer is exactly as long as
+ * the value, or absent for the empty value, and a value of unchanged
+ * length is rewritten where it is. Every operation either completes or, on
+ * memory exhaustion, leaves the table exactly as it was.
  */
 #include "table.h"
 
@@ -17,45 +18,37 @@ uint32_t bucket_of(const RXSTRING *key)
     // (2h + b) mod 1013 taken byte by byte equals the same sum taken over
     // 20 bytes and reduced once: (1012 + 255) * 2^20 still fits in 32 bits,
     // and a 32-bit remainder by a constant is a multiply on every target.
+    // Four bytes at a time are four steps written out, (16h + 8b0 + 4b1 +
+    // 2b2 + b3): most keys are short, and for them the loop and its tests
+    // cost more than the arithmetic.
     const unsigned char *p = (const unsigned char *)key->strptr;
-    size_t left = key->strlength;
+    const unsigned char *end = p + key->strlength;
     uint32_t h = 0;
-    while (left > 0) {
-        size_t chunk = left < 20 ? left : 20;
-        left -= chunk;
-        while (chunk--)
-            h = (h << 1) + *p++;
+    while (end - p >= 20) {
+        for (const unsigned char *stop = p + 20; p < stop; p += 4)
+            h = (h << 4) + ((uint32_t)p[0] << 3) + ((uint32_t)p[1] << 2) +
+                ((uint32_t)p[2] << 1) + p[3];
         h %= TABLE_BUCKETS;
     }
-    return h;
-}
-
-/* same_key against a chain entry. All keys of a chain share a bucket and
-   often a length (numeric keys especially), so most steps of a search end
-   at a differing byte; for short keys a call into memcmp per step costs
-   more than the comparison itself. */
-static inline bool entry_has_key(const hash_entry *e, const RXSTRING *key)
-{
-    size_t n = key->strlength;
-    if (e->key.strlength != n)
-        return false;
-    const unsigned char *a = (const unsigned char *)e->key.strptr;
-    const unsigned char *b = (const unsigned char *)key->strptr;
-    if (n > 16)
-        return memcmp(a, b, n) == 0;
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    // Under 20 bytes are left, after h was last reduced.
+    for (; end - p >= 4; p += 4)
+        h = (h << 4) + ((uint32_t)p[0] << 3) + ((uint32_t)p[1] << 2) +
+            ((uint32_t)p[2] << 1) + p[3];
+    for (; p < end; ++p)
+        h = (h << 1) + *p;
+    return h % TABLE_BUCKETS;
 }
 
 /* The link (bucket head or an entry's next field) that points at key's
-   entry, or at the chain's terminating NULL when the key is absent. */
+   entry, or at the chain's terminating NULL when the key is absent. The
+   second pass only compares pointers, over entries the search has just
+   brought into the cache. */
 static hash_entry **find_link(hash_table *table, const RXSTRING *key,
                               uint32_t bucket)
 {
+    hash_entry *e = find_entry(table, key, bucket);
     hash_entry **link = &table->head[bucket];
-    while (*link && !entry_has_key(*link, key))
+    while (*link != e)
         link = &(*link)->next;
     return link;
 }
@@ -65,11 +58,10 @@ extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
     return (hash_table *)mem_zalloc(sizeof(hash_table));
 }
 
-extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
-                                        const RXSTRING *value)
+int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value)
 {
     uint32_t bucket = bucket_of(key);
-    hash_entry *e = *find_link(table, key, bucket);
+    hash_entry *e = find_entry(table, key, bucket);
     bool fresh = false;
     if (!e) {
         size_t klen = key->strlength;
@@ -78,8 +70,7 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
             return 0;
         e->key.strlength = klen;
         e->key.strptr = (char *)(e + 1);
-        if (klen)
-            memcpy(e->key.strptr, key->strptr, klen);
+        copy_bytes(e->key.strptr, key->strptr, klen);
         e->value.strlength = 0;
         e->value.strptr = NULL;
         e->bucket = (int32_t)bucket;
@@ -92,9 +83,14 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
     if (n == 0) {
         mem_free(e->value.strptr);
         e->value.strptr = NULL;
-    } else if (value->strptr != e->value.strptr || n != e->value.strlength) {
-        // (The caller may hand back the entry's own descriptor: then there
-        // is nothing to copy, and resizing first would read freed bytes.)
+    } else if (n == e->value.strlength) {
+        // The buffer is already exactly n bytes: rewriting it in place is
+        // the resize realloc would make, without the call (updates of a
+        // count or a flag keep their length). The caller may hand back the
+        // entry's own descriptor: then there is nothing to copy.
+        if (value->strptr != e->value.strptr)
+            memmove(e->value.strptr, value->strptr, n);
+    } else {
         // An entry without a value buffer has nothing to resize, and a
         // plain allocation spares every new key realloc's extra checks.
         // Bytes taken from inside the value being replaced are copied to a
@@ -113,7 +109,7 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
             }
             return 0;
         }
-        memcpy(buf, value->strptr, n);
+        copy_bytes(buf, value->strptr, n);
         if (inside)
             mem_free(old);
         e->value.strptr = buf;
@@ -122,11 +118,16 @@ extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
     return 1;
 }
 
+extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
+                                        const RXSTRING *value)
+{
+    return table_set(table, key, value);
+}
+
 extern "C" KOVANE_EXPORT RXSTRING *kovane_get(hash_table *table,
                                               const RXSTRING *key)
 {
-    hash_entry *e = *find_link(table, key, bucket_of(key));
-    return e ? &e->value : NULL;
+    return table_get(table, key);
 }
 
 extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,

@@ -1,6 +1,8 @@
 /*
- * table.h - the layout of a table and its entries, shared by the store's
- * own files and the REXX layer (never installed).
+ * table.h - the layout of a table and its entries, and the key search and
+ * short copies, shared by the store's own files and the REXX layer (never
+ * installed). The REXX functions call these and the store's internal entry
+ * points directly rather than the exported C interface.
  *
  * A table is one zero-filled block of TABLE_BUCKETS + 1 pointer slots: the
  * bucket heads, then the side table that holds per-array settings under the
@@ -54,6 +56,115 @@ inline bool same_key(const RXSTRING *a, const RXSTRING *b)
            (a->strlength == 0 ||
             memcmp(a->strptr, b->strptr, a->strlength) == 0);
 }
+
+inline uint32_t load32(const unsigned char *p)
+{
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint64_t load64(const unsigned char *p)
+{
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+/* memcpy for the short keys and values most programs use: up to 16 bytes
+   move as two overlapping words, without a call. */
+inline void copy_bytes(char *to, const char *from, size_t n)
+{
+    const unsigned char *f = (const unsigned char *)from;
+    if (n > 16) {
+        memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head = load64(f), tail = load64(f + n - 8);
+        memcpy(to, &head, 8);
+        memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head = load32(f), tail = load32(f + n - 4);
+        memcpy(to, &head, 4);
+        memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        // Positions 0, n/2 and n-1 cover every byte of 1 to 3.
+        unsigned char first = f[0], middle = f[n >> 1], last = f[n - 1];
+        to[0] = (char)first;
+        to[n >> 1] = (char)middle;
+        to[n - 1] = (char)last;
+    }
+}
+
+/* Up to 3 bytes packed so that equal values mean equal bytes, given equal
+   lengths: for n = 1, 2, 3 the three positions together cover every byte. */
+inline uint32_t pack_short(const unsigned char *p, size_t n)
+{
+    return (uint32_t)p[0] | (uint32_t)p[n >> 1] << 8 | (uint32_t)p[n - 1] << 16;
+}
+
+/* An entry's key bytes, found without loading key.strptr: they sit right
+   after the header. */
+inline const unsigned char *key_bytes(const hash_entry *e)
+{
+    return (const unsigned char *)(e + 1);
+}
+
+/* The entry of chain `bucket` that holds key, or NULL. Most steps of a
+   search compare an entry's key with the searched one: all keys of a chain
+   share a bucket and often a length (numeric keys especially). So the
+   searched key's bytes are read once, before the walk, into words that
+   each step compares with the same words of the entry's key (two
+   overlapping words cover 4 to 16 bytes); only bytes of the two keys are
+   read, and no step calls memcmp for a short key. */
+inline hash_entry *find_entry(const hash_table *table, const RXSTRING *key,
+                              uint32_t bucket)
+{
+    hash_entry *e = table->head[bucket];
+    size_t n = key->strlength;
+    const unsigned char *k = (const unsigned char *)key->strptr;
+    if (n == 0) {
+        for (; e; e = e->next)
+            if (e->key.strlength == 0)
+                return e;
+    } else if (n < 4) {
+        // Short keys of one chain differ mostly in their first byte.
+        uint32_t want = pack_short(k, n);
+        for (; e; e = e->next)
+            if (e->key.strlength == n && key_bytes(e)[0] == k[0] &&
+                pack_short(key_bytes(e), n) == want)
+                return e;
+    } else if (n < 8) {
+        uint32_t head = load32(k), tail = load32(k + n - 4);
+        for (; e; e = e->next)
+            if (e->key.strlength == n && load32(key_bytes(e)) == head &&
+                load32(key_bytes(e) + n - 4) == tail)
+                return e;
+    } else if (n <= 16) {
+        uint64_t head = load64(k), tail = load64(k + n - 8);
+        for (; e; e = e->next)
+            if (e->key.strlength == n && load64(key_bytes(e)) == head &&
+                load64(key_bytes(e) + n - 8) == tail)
+                return e;
+    } else {
+        for (; e; e = e->next)
+            if (e->key.strlength == n && memcmp(key_bytes(e), k, n) == 0)
+                return e;
+    }
+    return NULL;
+}
+
+/* kovane_get, for the library's own callers: an exported function is
+   reached through the dynamic linker's table, and could not be inlined. */
+inline RXSTRING *table_get(hash_table *table, const RXSTRING *key)
+{
+    hash_entry *e = find_entry(table, key, bucket_of(key));
+    return e ? &e->value : NULL;
+}
+
+/* kovane_set and kovane_iterate, likewise called directly. */
+int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
+int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
+               RXSTRING **value_out);
 
 /* The entry that owns a key descriptor handed out by the walk. */
 inline hash_entry *entry_of_key(RXSTRING *key)

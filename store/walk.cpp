@@ -13,10 +13,8 @@ static int produce(hash_entry *e, RXSTRING **key_out, RXSTRING **value_out)
     return 1;
 }
 
-extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
-                                            RXSTRING *cursor,
-                                            RXSTRING **key_out,
-                                            RXSTRING **value_out)
+int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
+               RXSTRING **value_out)
 {
     int from = 0;
     if (cursor) {
@@ -29,6 +27,14 @@ extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
         if (table->head[i])
             return produce(table->head[i], key_out, value_out);
     return 0;
+}
+
+extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
+                                            RXSTRING *cursor,
+                                            RXSTRING **key_out,
+                                            RXSTRING **value_out)
+{
+    return table_step(table, cursor, key_out, value_out);
 }
 
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key)

@@ -162,6 +162,55 @@ TEST_F(Table, ManyKeysInFewBuckets)
     EXPECT_EQ(walk_all(t).size(), 2500u);
 }
 
+TEST_F(Table, SameBucketSameLengthKeysDifferingAnywhere)
+{
+    // Raising byte p by 2 and lowering byte p+1 by 4 keeps (2h + b) mod 1013:
+    // the two keys share length and chain, and differ only there. Searches
+    // compare short keys a word at a time, so every length around the word
+    // sizes and every position is tried, with a key left out of each pair.
+    for (size_t n = 2; n <= 40; ++n) {
+        std::string base(n, '\0');
+        for (size_t i = 0; i < n; ++i)
+            base[i] = (char)(0x30 + (i * 7) % 40);
+        for (size_t p = 0; p + 1 < n; ++p) {
+            std::string other = base, absent = base;
+            other[p] = (char)(other[p] + 2);
+            other[p + 1] = (char)(other[p + 1] - 4);
+            absent[p] = (char)(absent[p] + 4);
+            absent[p + 1] = (char)(absent[p + 1] - 8);
+            RXSTRING a = rx(base), b = rx(other), c = rx(absent);
+            ASSERT_EQ(bucket_of(&a), bucket_of(&b));
+            ASSERT_EQ(bucket_of(&a), bucket_of(&c));
+            set(base, "base");
+            set(other, "other");
+            RXSTRING *va = get(base), *vb = get(other);
+            ASSERT_TRUE(va && vb) << "length " << n << ", position " << p;
+            EXPECT_EQ(str(*va), "base") << "length " << n << ", position " << p;
+            EXPECT_EQ(str(*vb), "other") << "length " << n << ", position " << p;
+            EXPECT_EQ(get(absent), nullptr) << "length " << n << ", position " << p;
+            drop(other);
+            EXPECT_EQ(get(other), nullptr);
+            ASSERT_NE(get(base), nullptr);
+            drop(base);
+        }
+    }
+}
+
+TEST_F(Table, SettingAValueOfTheSameLengthRewritesItInPlace)
+{
+    set("k", "1234");
+    RXSTRING *v = get("k");
+    char *bytes = v->strptr;
+    set("k", "5678");
+    EXPECT_EQ(get("k"), v);
+    EXPECT_EQ(v->strptr, bytes);
+    EXPECT_EQ(str(*v), "5678");
+    // Handing back the entry's own descriptor changes nothing.
+    RXSTRING key = rx("k");
+    ASSERT_EQ(kovane_set(t, &key, v), 1);
+    EXPECT_EQ(str(*v), "5678");
+}
+
 TEST_F(Table, SideTableIsSeparateAndMadeOnFirstStore)
 {
     EXPECT_EQ(side_get(t, &KEY_DEFAULT), nullptr);
