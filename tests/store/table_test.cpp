@@ -1,42 +1,12 @@
 // Set, get, drop and delete, and the side table: the behaviour a caller
 // relies on - exact keys, empty keys and values, stable descriptors,
 // newest-first chains.
-#include "support/heap_fixture.h"
-#include "support/rx.h"
+#include "support/table_fixture.h"
 #include "table.h"
 
 namespace {
 
-class Table : public HeapChecked {
-protected:
-    void SetUp() override
-    {
-        HeapChecked::SetUp();
-        t = kovane_new();
-        ASSERT_NE(t, nullptr);
-    }
-    void TearDown() override
-    {
-        kovane_delete(t);
-        HeapChecked::TearDown();
-    }
-    void set(const std::string &k, const std::string &v)
-    {
-        RXSTRING key = rx(k), value = rx(v);
-        ASSERT_EQ(kovane_set(t, &key, &value), 1);
-    }
-    RXSTRING *get(const std::string &k)
-    {
-        RXSTRING key = rx(k);
-        return kovane_get(t, &key);
-    }
-    void drop(const std::string &k)
-    {
-        RXSTRING key = rx(k);
-        kovane_drop(t, &key);
-    }
-    hash_table *t = nullptr;
-};
+class Table : public OneTable {};
 
 TEST_F(Table, KeysAreExactByteStrings)
 {

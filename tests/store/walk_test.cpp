@@ -1,34 +1,14 @@
 // The walk: order by bucket then newest first, nothing from the side
 // table, outputs untouched at the end, and walk_before as the exact
 // inverse of a step.
-#include "support/heap_fixture.h"
-#include "support/rx.h"
+#include "support/table_fixture.h"
 #include "table.h"
 
 #include <random>
 
 namespace {
 
-class Walk : public HeapChecked {
-protected:
-    void SetUp() override
-    {
-        HeapChecked::SetUp();
-        t = kovane_new();
-        ASSERT_NE(t, nullptr);
-    }
-    void TearDown() override
-    {
-        kovane_delete(t);
-        HeapChecked::TearDown();
-    }
-    void set(const std::string &k, const std::string &v)
-    {
-        RXSTRING key = rx(k), value = rx(v);
-        ASSERT_EQ(kovane_set(t, &key, &value), 1);
-    }
-    hash_table *t = nullptr;
-};
+class Walk : public OneTable {};
 
 TEST_F(Walk, EmptyTableAndSideTableOnly)
 {
