@@ -2,7 +2,7 @@
 #   make        build build/libkovane.so
 #   make check  install what is missing, build everything, run every test
 #   make demo   run the word-frequency example, array against stem
-#   make bench  run the benchmarks
+#   make bench  run the benchmarks: C level, then REXX (figures in build/bench)
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600)
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
 #   make install     install under PREFIX (default /usr/local), or DESTDIR
@@ -40,6 +40,8 @@ bench:
 	tools/deps.sh bench
 	$(MAKE) all CMAKE_ARGS="-DKOVANE_BENCH=ON"
 	$(BUILD)/store_bench
+	bench/callgrind_counts.sh $(BUILD)
+	bench/run_rexx_bench.sh $(BUILD)
 
 win32:
 	tools/deps.sh win32

@@ -15,7 +15,8 @@ case "${1:-check}" in
                g++-mingw-w64-i686 binutils-mingw-w64-i686
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
-  bench) want="cmake g++ libgtest-dev libbenchmark-dev libregina3-dev regina-rexx valgrind" ;;
+  bench) want="cmake g++ libgtest-dev libbenchmark-dev libregina3-dev regina-rexx valgrind
+               wamerican gnuplot-nox time" ;;
   *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
 esac
 
