@@ -11,7 +11,8 @@
  * A new key is dropped again after its set (kovane_drop is not collected),
  * so every measured set finds the table at 1,000 keys.
  */
-#include "kovane.h"
+#include "keys.h"
+#include "support/rx.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -19,55 +20,9 @@
 #include <string.h>
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-namespace {
-
-const size_t N = 1000;
-
-// store_bench's generator and seed, so both programs use the same keys.
-uint64_t splitmix(uint64_t &state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-RXSTRING rx(const std::string &s)
-{
-    RXSTRING r;
-    r.strlength = s.size();
-    r.strptr = const_cast<char *>(s.data());
-    return r;
-}
-
-// N keys to set, then N that are never set.
-std::vector<std::string> make_keys(bool words)
-{
-    std::vector<std::string> keys;
-    if (!words) {
-        for (size_t i = 0; i < 2 * N; ++i)
-            keys.push_back(std::to_string(i));
-        return keys;
-    }
-    std::unordered_set<std::string> seen;
-    uint64_t state = 20240611;
-    while (keys.size() < 2 * N) {
-        uint64_t v = splitmix(state);
-        std::string w(6, 'a');
-        for (char &c : w) {
-            c = (char)('a' + v % 26);
-            v /= 26;
-        }
-        if (seen.insert(w).second)
-            keys.push_back(w);
-    }
-    return keys;
-}
-
-} // namespace
+static const size_t N = 1000;
 
 int main(int argc, char **argv)
 {
@@ -79,7 +34,7 @@ int main(int argc, char **argv)
     bool words = strcmp(argv[1], "words") == 0;
     std::string op = argv[2];
     long m = atol(argv[3]);
-    std::vector<std::string> keys = make_keys(words);
+    std::vector<std::string> keys = bench_keys(words, N);
     std::vector<RXSTRING> rk;
     for (const std::string &k : keys)
         rk.push_back(rx(k));

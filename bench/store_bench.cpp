@@ -8,7 +8,8 @@
  * and the ratio kovane / map, plus how the keys spread over the 1013 fixed
  * buckets, which is what explains most of the ratios.
  */
-#include "kovane.h"
+#include "keys.h"
+#include "support/rx.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -40,24 +40,6 @@ bool reads_only(int op)
     return op == GET_HIT || op == GET_MISS || op == WALK;
 }
 
-// Deterministic across platforms and library versions, unlike the
-// distributions of <random>, so every run measures the same keys.
-uint64_t splitmix(uint64_t &state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-RXSTRING rx(const std::string &s)
-{
-    RXSTRING r;
-    r.strlength = s.size();
-    r.strptr = const_cast<char *>(s.data());
-    return r;
-}
-
 // The descriptors point into the strings, so both sides read the very same
 // key bytes and neither pays for building a key inside the timed loop.
 struct KeySet {
@@ -69,29 +51,12 @@ struct KeySet {
 std::unique_ptr<KeySet> make_keys(int shape, size_t n)
 {
     auto ks = std::make_unique<KeySet>();
-    if (shape == DECIMAL) {
-        // Misses are the next N numbers: what a caller probes when it asks
-        // for an index past the end. Note they are longer than most hits
-        // and land mostly in buckets the hits leave empty.
-        for (size_t i = 0; i < n; ++i) {
-            ks->hits.push_back(std::to_string(i));
-            ks->misses.push_back(std::to_string(n + i));
-        }
-    } else {
-        std::unordered_set<std::string> seen;
-        uint64_t state = 20240611;
-        while (ks->hits.size() + ks->misses.size() < 2 * n) {
-            uint64_t v = splitmix(state);
-            std::string w(6, 'a');
-            for (char &c : w) {
-                c = (char)('a' + v % 26);
-                v /= 26;
-            }
-            if (!seen.insert(w).second)
-                continue;
-            (ks->hits.size() < n ? ks->hits : ks->misses).push_back(w);
-        }
-    }
+    // Decimal misses are the next N numbers: what a caller probes when it
+    // asks for an index past the end. Note they are longer than most hits
+    // and land mostly in buckets the hits leave empty.
+    std::vector<std::string> all = bench_keys(shape == WORDS, n);
+    ks->hits.assign(all.begin(), all.begin() + n);
+    ks->misses.assign(all.begin() + n, all.end());
     char buf[16];
     for (size_t i = 0; i < n; ++i) {
         snprintf(buf, sizeof buf, "v%07zu", i % 10000000);

@@ -9,3 +9,7 @@ target_link_libraries(store_bench PRIVATE kovane benchmark::benchmark)
 
 add_executable(callgrind_probe bench/callgrind_probe.cpp)
 target_link_libraries(callgrind_probe PRIVATE kovane)
+foreach(b store_bench callgrind_probe)
+  target_include_directories(${b} PRIVATE ${CMAKE_SOURCE_DIR}/bench
+    ${CMAKE_SOURCE_DIR}/tests)
+endforeach()
