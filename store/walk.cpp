@@ -39,32 +39,31 @@ extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
 
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key)
 {
-    for (hash_entry *e = table->head[bucket_of(key)]; e; e = e->next)
-        if (same_key(&e->key, key))
-            return &e->key;
-    return NULL;
+    hash_entry *e = find_entry(table, key, bucket_of(key));
+    return e ? &e->key : NULL;
 }
 
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
 {
-    int bucket = (int)bucket_of(key);
-    hash_entry *prev = NULL;
-    for (hash_entry *e = table->head[bucket]; e; prev = e, e = e->next) {
-        if (same_key(&e->key, key)) {
-            if (prev)
-                return &prev->key;
-            // First of its chain: the walk came here from the tail of the
-            // nearest non-empty bucket below.
-            for (int i = bucket - 1; i >= 0; --i) {
-                hash_entry *last = table->head[i];
-                if (!last)
-                    continue;
-                while (last->next)
-                    last = last->next;
-                return &last->key;
-            }
-            return NULL;
-        }
+    uint32_t bucket = bucket_of(key);
+    hash_entry *e = find_entry(table, key, bucket);
+    if (!e)
+        return NULL;
+    hash_entry *prev = table->head[bucket];
+    if (prev != e) {
+        while (prev->next != e)
+            prev = prev->next;
+        return &prev->key;
+    }
+    // First of its chain: the walk came here from the tail of the nearest
+    // non-empty bucket below.
+    for (int i = (int)bucket - 1; i >= 0; --i) {
+        hash_entry *last = table->head[i];
+        if (!last)
+            continue;
+        while (last->next)
+            last = last->next;
+        return &last->key;
     }
     return NULL;
 }
