@@ -17,6 +17,7 @@
  */
 #include "alloc.h"
 #include "check.h"
+#include "store_probe.h"
 #include "table.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -86,21 +87,6 @@ struct state {
     long long base_bytes = 0;
     bool in_place = false;
 };
-
-/* Whether the store rewrites a value of unchanged length in place, with no
-   allocation. Either way keeps the contract; the store is asked once. */
-bool store_updates_in_place()
-{
-    hash_table *t = kovane_new();
-    RXSTRING k = {1, (char *)"k"}, v1 = {2, (char *)"ab"}, v2 = {2, (char *)"cd"};
-    kovane_set(t, &k, &v1);
-    mem_fail_at(1, true);
-    int stored = kovane_set(t, &k, &v2);
-    long attempts = mem_attempts();
-    mem_fail_off();
-    kovane_delete(t);
-    return stored && attempts == 0;
-}
 
 /* Walk order: ascending bucket, then the key linked last first. */
 bool walks_before(const std::string &a, const entry_model &ea,
