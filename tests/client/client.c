@@ -1,7 +1,9 @@
-/* A native client that knows only the public header and the shared
-   library: it creates a table, fills it, reads it, walks it and deletes it.
-   Built both as C and as C++. */
-#include "kovane.h"
+/* A native client as a user writes it, knowing only the public header and
+   the shared library: it creates a table, fills it, reads it, drops a key,
+   walks it and deletes it. Built as C and as C++ in the source tree, and
+   against the installed library with only the flags that pkg-config or the
+   CMake package give. */
+#include <kovane.h>
 
 #include <stdio.h>
 #include <string.h>

@@ -41,7 +41,7 @@ expect_dir regina "$lib"
 echo "== C: cc \$(pkg-config --cflags --libs kovane)"
 flags=$(pkg-config --cflags --libs kovane)
 echo "pkg-config: $flags"
-cc -o "$work/pkgconfig_client" "$here/installed_client.c" $flags
+cc -o "$work/pkgconfig_client" "$here/../client/client.c" $flags
 "$work/pkgconfig_client"
 LD_DEBUG=files "$work/pkgconfig_client" > /dev/null 2> "$work/c.ld"
 expect_dir pkgconfig_client "$(loaded_from "$work/c.ld")"
