@@ -23,9 +23,9 @@
  */
 #include "alloc.h"
 #include "check.h"
-#include "store_probe.h"
 #include "functions.h"
 #include "standin/standin.h"
+#include "store_probe.h"
 #include "table.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
