@@ -14,12 +14,15 @@ static const call_shape COPY_SHAPE = {1, 1, true, false};
 static const call_shape DOOVER_SHAPE = {1, 2, true, false};
 
 /* Copies the side table, translating a walk position into the copy's own
-   entry with the same key. */
+   entry with the same key. The index is the source's own and is passed
+   over: the copy builds its own as its keys go in. */
 static int copy_side(hash_table *from, hash_table *to)
 {
     RXSTRING *key = NULL, *value = NULL;
     for (RXSTRING *cur = NULL; table_step(from->side, cur, &key, &value);
          cur = key) {
+        if (same_key(key, &KEY_INDEX))
+            continue;
         RXSTRING stored = *value;
         void *position = NULL;
         if (same_key(key, &KEY_POSITION) &&

@@ -104,6 +104,23 @@ REXX_FUNCTION(arrin)
     return RC_OK;
 }
 
+/* Drops one key with one search. Dropping the entry the walk stands on
+   steps the walk back to its predecessor, so the next step yields what
+   came next; that entry is known from the position without a search. */
+static void drop_key(hash_table *table, RXSTRING *position, const RXSTRING *key)
+{
+    RXSTRING *at = position ? (RXSTRING *)read_pointer(position) : NULL;
+    if (at && same_key(at, key)) {
+        RXSTRING *before;
+        table_remove(table, entry_of_key(at), &before);
+        write_pointer(position, before);
+        return;
+    }
+    hash_entry *e = table_find(table, key);
+    if (e)
+        table_remove(table, e, NULL);
+}
+
 REXX_FUNCTION(arrdrop)
 {
     (void)called_as, (void)queue;
@@ -118,14 +135,8 @@ REXX_FUNCTION(arrdrop)
         RXSTRING *position = side_get(table, &KEY_POSITION);
         if (position && position->strlength != sizeof(void *))
             position = NULL;
-        for (ULONG i = 1; i < argc; ++i) {
-            // Dropping the entry the walk stands on steps the walk back to
-            // its predecessor, so the next step yields what came next.
-            RXSTRING *at = position ? (RXSTRING *)read_pointer(position) : NULL;
-            if (at && same_key(at, &argv[i]))
-                write_pointer(position, walk_before(table, &argv[i]));
-            kovane_drop(table, &argv[i]);
-        }
+        for (ULONG i = 1; i < argc; ++i)
+            drop_key(table, position, &argv[i]);
     }
     result_flag(retstr, '0');
     return RC_OK;

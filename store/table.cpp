@@ -39,83 +39,112 @@ uint32_t bucket_of(const RXSTRING *key)
     return h % TABLE_BUCKETS;
 }
 
-/* The link (bucket head or an entry's next field) that points at key's
-   entry, or at the chain's terminating NULL when the key is absent. The
-   second pass only compares pointers, over entries the search has just
-   brought into the cache. */
-static hash_entry **find_link(hash_table *table, const RXSTRING *key,
-                              uint32_t bucket)
-{
-    hash_entry *e = find_entry(table, key, bucket);
-    hash_entry **link = &table->head[bucket];
-    while (*link != e)
-        link = &(*link)->next;
-    return link;
-}
-
 extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
 {
     return (hash_table *)mem_zalloc(sizeof(hash_table));
 }
 
-int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value)
+/* A new entry for key with a copy of value, not yet linked; NULL when
+   memory runs out, with nothing left allocated. */
+static hash_entry *new_entry(const RXSTRING *key, const RXSTRING *value,
+                             uint32_t bucket)
 {
-    uint32_t bucket = bucket_of(key);
-    hash_entry *e = find_entry(table, key, bucket);
-    bool fresh = false;
-    if (!e) {
-        size_t klen = key->strlength;
-        e = (hash_entry *)mem_alloc(sizeof(hash_entry) + klen);
-        if (!e)
-            return 0;
-        e->key.strlength = klen;
-        e->key.strptr = (char *)(e + 1);
-        copy_bytes(e->key.strptr, key->strptr, klen);
-        e->value.strlength = 0;
-        e->value.strptr = NULL;
-        e->bucket = (int32_t)bucket;
-        e->next = table->head[bucket];
-        table->head[bucket] = e;
-        fresh = true;
+    size_t klen = key->strlength, n = value->strlength;
+    hash_entry *e = (hash_entry *)mem_alloc(sizeof(hash_entry) + klen);
+    if (!e)
+        return NULL;
+    e->key.strlength = klen;
+    e->key.strptr = (char *)(e + 1);
+    copy_bytes(e->key.strptr, key->strptr, klen);
+    e->value.strlength = n;
+    e->value.strptr = NULL;
+    e->bucket = (int32_t)bucket;
+    if (n > 0) {
+        e->value.strptr = (char *)mem_alloc(n);
+        if (!e->value.strptr) {
+            // A key whose value could not be stored is never set.
+            mem_free(e);
+            return NULL;
+        }
+        copy_bytes(e->value.strptr, value->strptr, n);
     }
+    return e;
+}
 
+/* Gives e's value buffer a new length n > 0 and fills it. Bytes taken from
+   inside the value being replaced are copied to a new buffer before the
+   old one goes: resizing first could move or free them. */
+static int resize_value(hash_entry *e, const RXSTRING *value)
+{
+    size_t n = value->strlength;
+    char *old = e->value.strptr;
+    bool inside =
+        old && (uintptr_t)value->strptr - (uintptr_t)old < e->value.strlength;
+    char *buf = (char *)(old && !inside ? mem_realloc(old, n) : mem_alloc(n));
+    if (!buf)
+        return 0; // the old value stays
+    copy_bytes(buf, value->strptr, n);
+    if (inside)
+        mem_free(old);
+    e->value.strptr = buf;
+    e->value.strlength = n;
+    return 1;
+}
+
+/* The value of a key that is already there. */
+static int replace_value(hash_entry *e, const RXSTRING *value)
+{
     size_t n = value->strlength;
     if (n == 0) {
         mem_free(e->value.strptr);
         e->value.strptr = NULL;
-    } else if (n == e->value.strlength) {
-        // The buffer is already exactly n bytes: rewriting it in place is
-        // the resize realloc would make, without the call (updates of a
-        // count or a flag keep their length). The caller may hand back the
-        // entry's own descriptor: then there is nothing to copy.
-        if (value->strptr != e->value.strptr)
-            memmove(e->value.strptr, value->strptr, n);
-    } else {
-        // An entry without a value buffer has nothing to resize, and a
-        // plain allocation spares every new key realloc's extra checks.
-        // Bytes taken from inside the value being replaced are copied to a
-        // new buffer before the old one goes: resizing first could move or
-        // free them.
-        char *old = e->value.strptr;
-        bool inside = old && (uintptr_t)value->strptr - (uintptr_t)old <
-                                 e->value.strlength;
-        char *buf = (char *)(old && !inside ? mem_realloc(old, n)
-                                            : mem_alloc(n));
-        if (!buf) {
-            if (fresh) {
-                // A key whose value could not be stored was never set.
-                table->head[bucket] = e->next;
-                mem_free(e);
-            }
-            return 0;
-        }
-        copy_bytes(buf, value->strptr, n);
-        if (inside)
-            mem_free(old);
-        e->value.strptr = buf;
+        e->value.strlength = 0;
+        return 1;
     }
-    e->value.strlength = n;
+    if (n != e->value.strlength)
+        return resize_value(e, value);
+    // The buffer is already exactly n bytes: rewriting it in place is the
+    // resize realloc would make, without the call (updates of a count or a
+    // flag keep their length). The caller may hand back the entry's own
+    // descriptor: then there is nothing to copy.
+    if (value->strptr != e->value.strptr)
+        memmove(e->value.strptr, value->strptr, n);
     return 1;
+}
+
+/* kovane_set; with may_index false (side tables) no index is ever built,
+   so a side table never gets a side table of its own. */
+int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
+                bool may_index)
+{
+    key_index *ix = may_index ? index_of(table) : NULL;
+    uint32_t h = 0, bucket;
+    hash_entry *e;
+    if (ix && ix->slots) {
+        h = key_hash(key);
+        uint32_t at = index_probe(ix, key, h);
+        if (at != NO_LINK)
+            return replace_value(ix->slots[at].entry, value);
+        bucket = bucket_of(key);
+    } else {
+        bucket = bucket_of(key);
+        e = find_entry(table, key, bucket);
+        if (e)
+            return replace_value(e, value);
+    }
+    e = new_entry(key, value, bucket);
+    if (!e)
+        return 0;
+    e->next = table->head[bucket];
+    table->head[bucket] = e;
+    if (may_index)
+        index_linked(table, ix, e, h);
+    return 1;
+}
+
+int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value)
+{
+    return store_value(table, key, value, true);
 }
 
 extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
@@ -130,16 +159,55 @@ extern "C" KOVANE_EXPORT RXSTRING *kovane_get(hash_table *table,
     return table_get(table, key);
 }
 
+static void free_entry(hash_entry *e)
+{
+    mem_free(e->value.strptr);
+    mem_free(e);
+}
+
+/* Unlinks e from its chain, walking the chain for its predecessor: tables
+   without a working index have short chains. */
+static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e)
+{
+    hash_entry **link = &table->head[e->bucket];
+    while (*link != e)
+        link = &(*link)->next;
+    *link = e->next;
+    if (ix)
+        --ix->count;
+}
+
+void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
+{
+    key_index *ix = index_of(table);
+    if (ix && ix->slots) {
+        index_unlink(table, ix, index_slot_of(ix, e), before);
+    } else {
+        if (before)
+            *before = chain_walk_before(table, e);
+        chain_unlink(table, ix, e);
+    }
+    free_entry(e);
+}
+
 extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
                                           const RXSTRING *key)
 {
-    hash_entry **link = find_link(table, key, bucket_of(key));
-    hash_entry *e = *link;
-    if (!e)
+    key_index *ix = index_of(table);
+    if (ix && ix->slots) {
+        uint32_t at = index_probe(ix, key, key_hash(key));
+        if (at == NO_LINK)
+            return;
+        hash_entry *e = ix->slots[at].entry;
+        index_unlink(table, ix, at, NULL);
+        free_entry(e);
         return;
-    *link = e->next;
-    mem_free(e->value.strptr);
-    mem_free(e);
+    }
+    hash_entry *e = find_entry(table, key, bucket_of(key));
+    if (e) {
+        chain_unlink(table, ix, e);
+        free_entry(e);
+    }
 }
 
 extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
@@ -148,11 +216,11 @@ extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
         hash_entry *e = table->head[i];
         while (e) {
             hash_entry *next = e->next;
-            mem_free(e->value.strptr);
-            mem_free(e);
+            free_entry(e);
             e = next;
         }
     }
+    index_release(table);
     if (table->side)
         kovane_delete(table->side);
     mem_free(table);

@@ -49,6 +49,15 @@ extern const RXSTRING KEY_POSITION; /* "kovane_pk" */
 /* h = (2h + b) mod 1013 over the key's bytes, each taken as 0..255. */
 uint32_t bucket_of(const RXSTRING *key);
 
+/* bucket_of, for a key known when compiling. */
+constexpr uint32_t literal_bucket(const char *s, size_t n)
+{
+    uint32_t h = 0;
+    for (size_t i = 0; i < n; ++i)
+        h = (2 * h + (unsigned char)s[i]) % TABLE_BUCKETS;
+    return h;
+}
+
 /* Keys are equal when lengths and bytes are; no byte is read for length 0. */
 inline bool same_key(const RXSTRING *a, const RXSTRING *b)
 {
@@ -102,6 +111,21 @@ inline uint32_t pack_short(const unsigned char *p, size_t n)
     return (uint32_t)p[0] | (uint32_t)p[n >> 1] << 8 | (uint32_t)p[n - 1] << 16;
 }
 
+/* Equal bytes, for two keys already known to have length n: short keys
+   compare as words, without a call. */
+inline bool same_bytes(const unsigned char *a, const unsigned char *b,
+                       size_t n)
+{
+    if (n >= 4 && n <= 16) {
+        if (n >= 8)
+            return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    }
+    if (n > 0 && n < 4)
+        return pack_short(a, n) == pack_short(b, n);
+    return n == 0 || memcmp(a, b, n) == 0;
+}
+
 /* An entry's key bytes, found without loading key.strptr: they sit right
    after the header. */
 inline const unsigned char *key_bytes(const hash_entry *e)
@@ -153,16 +177,12 @@ inline hash_entry *find_entry(const hash_table *table, const RXSTRING *key,
     return NULL;
 }
 
-/* kovane_get, for the library's own callers: an exported function is
-   reached through the dynamic linker's table, and could not be inlined. */
-inline RXSTRING *table_get(hash_table *table, const RXSTRING *key)
-{
-    hash_entry *e = find_entry(table, key, bucket_of(key));
-    return e ? &e->value : NULL;
-}
-
-/* kovane_set and kovane_iterate, likewise called directly. */
+/* kovane_set and kovane_iterate, called directly by the library's own
+   code (table_get and table_find, the searches, are in index.h). */
 int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
+/* table_set; with may_index false no index is ever built (side tables). */
+int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
+                bool may_index);
 int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
                RXSTRING **value_out);
 
@@ -180,6 +200,17 @@ int side_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
 /* kovane_drop in the side table, when there is one. */
 void side_drop(hash_table *table, const RXSTRING *key);
 
+/* Removes entry e, which must be in the table, and frees it and its value.
+   When before is not NULL it first receives the cursor of the entry just
+   before e in walk order, or NULL when e came first: a caller that keeps a
+   walk position on e moves it there, so the next step yields what came
+   after e. */
+void table_remove(hash_table *table, hash_entry *e, RXSTRING **before);
+
+/* The walk cursor of the entry just before e in walk order, found along
+   the chains (tables without a working index). */
+RXSTRING *chain_walk_before(const hash_table *table, const hash_entry *e);
+
 /* The cursor that names key's entry, NULL when the key is absent. */
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
 
@@ -187,5 +218,8 @@ RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
    order, or NULL when it is the first or the key is absent. Lets a caller
    keep a stored walk position valid when it drops the entry it names. */
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
+
+/* The index and the searches through it need the definitions above. */
+#include "index.h"
 
 #endif /* KOVANE_TABLE_H */

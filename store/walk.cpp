@@ -39,17 +39,13 @@ extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
 
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key)
 {
-    hash_entry *e = find_entry(table, key, bucket_of(key));
+    hash_entry *e = table_find(table, key);
     return e ? &e->key : NULL;
 }
 
-RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
+RXSTRING *chain_walk_before(const hash_table *table, const hash_entry *e)
 {
-    uint32_t bucket = bucket_of(key);
-    hash_entry *e = find_entry(table, key, bucket);
-    if (!e)
-        return NULL;
-    hash_entry *prev = table->head[bucket];
+    hash_entry *prev = table->head[e->bucket];
     if (prev != e) {
         while (prev->next != e)
             prev = prev->next;
@@ -57,7 +53,7 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
     }
     // First of its chain: the walk came here from the tail of the nearest
     // non-empty bucket below.
-    for (int i = (int)bucket - 1; i >= 0; --i) {
+    for (int i = e->bucket - 1; i >= 0; --i) {
         hash_entry *last = table->head[i];
         if (!last)
             continue;
@@ -66,4 +62,15 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
         return &last->key;
     }
     return NULL;
+}
+
+RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
+{
+    hash_entry *e = table_find(table, key);
+    if (!e)
+        return NULL;
+    const key_index *ix = index_of(table);
+    if (ix && ix->slots)
+        return index_walk_before(table, ix, e);
+    return chain_walk_before(table, e);
 }

@@ -1,0 +1,310 @@
+/*
+ * index.cpp - building, growing, keeping and releasing a table's lookup
+ * index (index.h). It is built when a new key is linked into a chain that
+ * has grown to INDEX_CHAIN_TRIGGER entries, and from then on follows every
+ * key that is linked or unlinked. Only sets allocate for it: lookups, walks
+ * and drops never build or grow it. When memory for it cannot be had, it
+ * is set aside (its arrays freed, the header kept to count entries) and
+ * the chains serve; the next attempt waits until the count has doubled, so
+ * a table short of memory never repeats O(N) work on every set. Nothing
+ * here ever makes an operation fail or changes what it returns.
+ */
+#include "index.h"
+
+#include "alloc.h"
+
+#ifdef KOVANE_TEST_HOOKS
+enum : uint32_t { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
+#else
+enum : uint32_t { MIN_SLOTS = 1024, MIN_LINKS = 512 };
+#endif
+enum : uint32_t { MAX_SLOTS = 1u << 31 };
+
+uint32_t key_hash_long(const unsigned char *p, size_t n)
+{
+    // 16 bytes per multiply, each step depending on the last; the final
+    // step reads the last 16 bytes, overlapping the loop's last block.
+    const unsigned char *end = p + n;
+    uint64_t h = HASH_K1 ^ n;
+    for (; end - p > 16; p += 16)
+        h = fold_multiply(load64(p) ^ HASH_K1, load64(p + 8) ^ h);
+    h = fold_multiply(load64(end - 16) ^ HASH_K2, load64(end - 8) ^ h);
+    return (uint32_t)(h ^ (h >> 32));
+}
+
+/* Puts an entry into the first free slot of its probe run. */
+static void slot_put(index_slot *slots, uint32_t mask, uint32_t h,
+                     uint32_t link, hash_entry *e)
+{
+    uint32_t i = h & mask;
+    while (slots[i].entry)
+        i = (i + 1) & mask;
+    slots[i].hash = h;
+    slots[i].link = link;
+    slots[i].entry = e;
+}
+
+/* Frees slot `at`, moving later slots of its run back into the hole when
+   their probe starts at or before it, so that no probe is cut short and no
+   tombstone is needed. */
+static void slot_free(key_index *ix, uint32_t at)
+{
+    uint32_t mask = ix->mask;
+    for (uint32_t j = (at + 1) & mask; ix->slots[j].entry; j = (j + 1) & mask) {
+        uint32_t home = ix->slots[j].hash & mask;
+        if (((j - home) & mask) >= ((j - at) & mask)) {
+            ix->slots[at] = ix->slots[j];
+            at = j;
+        }
+    }
+    ix->slots[at].entry = NULL;
+}
+
+uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
+{
+    uint32_t i = key_hash(&e->key) & ix->mask;
+    while (ix->slots[i].entry != e)
+        i = (i + 1) & ix->mask;
+    return i;
+}
+
+/* A link for a new entry, growing the array when none is free; NO_LINK
+   when it cannot grow. */
+static uint32_t link_take(key_index *ix)
+{
+    uint32_t l = ix->free_link;
+    if (l != NO_LINK) {
+        ix->free_link = ix->links[l].older;
+        return l;
+    }
+    if (ix->link_used == ix->link_cap) {
+        if (ix->link_cap >= MAX_SLOTS)
+            return NO_LINK;
+        uint32_t cap = ix->link_cap * 2;
+        void *grown = mem_realloc(ix->links, (size_t)cap * sizeof(chain_link));
+        if (!grown)
+            return NO_LINK;
+        ix->links = (chain_link *)grown;
+        ix->link_cap = cap;
+    }
+    return ix->link_used++;
+}
+
+/* Mirrors linking e at the head of its chain. */
+static void link_push(key_index *ix, hash_entry *e, uint32_t l)
+{
+    uint32_t b = (uint32_t)e->bucket, head = ix->newest[b];
+    ix->links[l].entry = e;
+    ix->links[l].newer = NO_LINK;
+    ix->links[l].older = head;
+    if (head != NO_LINK)
+        ix->links[head].newer = l;
+    else
+        ix->oldest[b] = l;
+    ix->newest[b] = l;
+}
+
+/* Unlinks e, whose link is l, from its chain and from the mirror. */
+static void link_pop(hash_table *table, key_index *ix, hash_entry *e,
+                     uint32_t l)
+{
+    uint32_t b = (uint32_t)e->bucket;
+    chain_link *cl = &ix->links[l];
+    if (cl->newer != NO_LINK) {
+        ix->links[cl->newer].entry->next = e->next;
+        ix->links[cl->newer].older = cl->older;
+    } else {
+        table->head[b] = e->next;
+        ix->newest[b] = cl->older;
+    }
+    if (cl->older != NO_LINK)
+        ix->links[cl->older].newer = cl->newer;
+    else
+        ix->oldest[b] = cl->newer;
+    cl->older = ix->free_link;
+    ix->free_link = l;
+}
+
+static uint32_t power_of_two_at_least(uint32_t n, uint32_t floor)
+{
+    uint32_t c = floor;
+    while (c < n)
+        c *= 2;
+    return c;
+}
+
+/* Frees the arrays and leaves the chains to serve until the count has
+   doubled. */
+static void set_aside(key_index *ix)
+{
+    mem_free(ix->slots);
+    mem_free(ix->links);
+    ix->slots = NULL;
+    ix->links = NULL;
+    ix->mask = ix->link_cap = ix->link_used = 0;
+    ix->free_link = NO_LINK;
+    ix->retry_at = ix->count < MAX_SLOTS / 4 ? 2 * ix->count + 1 : NO_LINK;
+}
+
+/* Allocates the arrays for ix->count entries and fills them from the
+   chains, or sets the index aside when the memory cannot be had. */
+static void index_fill(hash_table *table, key_index *ix)
+{
+    if (ix->count >= MAX_SLOTS / 4) {
+        set_aside(ix);
+        return;
+    }
+    uint32_t slots = power_of_two_at_least(2 * ix->count, MIN_SLOTS);
+    uint32_t links = power_of_two_at_least(ix->count + ix->count / 2, MIN_LINKS);
+    ix->slots = (index_slot *)mem_zalloc((size_t)slots * sizeof(index_slot));
+    ix->links = (chain_link *)mem_alloc((size_t)links * sizeof(chain_link));
+    if (!ix->slots || !ix->links) {
+        set_aside(ix);
+        return;
+    }
+    ix->mask = slots - 1;
+    ix->link_cap = links;
+    ix->link_used = 0;
+    ix->free_link = NO_LINK;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
+        ix->newest[b] = ix->oldest[b] = NO_LINK;
+        uint32_t newer = NO_LINK;
+        for (hash_entry *e = table->head[b]; e; e = e->next) {
+            uint32_t l = ix->link_used++;
+            ix->links[l] = {e, newer, NO_LINK};
+            if (newer != NO_LINK)
+                ix->links[newer].older = l;
+            else
+                ix->newest[b] = l;
+            newer = l;
+            slot_put(ix->slots, ix->mask, key_hash(&e->key), l, e);
+        }
+        ix->oldest[b] = newer;
+    }
+}
+
+/* Makes the index header, the value of the reserved side-table key. A
+   side table made for it alone goes again when the store fails. */
+static key_index *index_header(hash_table *table)
+{
+    static const key_index blank = {};
+    RXSTRING bytes = {sizeof blank, (char *)&blank};
+    bool had_side = table->side != NULL;
+    if (!side_set(table, &KEY_INDEX, &bytes)) {
+        if (!had_side && table->side) {
+            kovane_delete(table->side);
+            table->side = NULL;
+        }
+        return NULL;
+    }
+    return index_of(table);
+}
+
+static void index_build(hash_table *table)
+{
+    key_index *ix = index_header(table);
+    if (!ix)
+        return; // only an allocation was tried: the next long chain retries
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
+        for (hash_entry *e = table->head[b]; e; e = e->next)
+            ++ix->count;
+    index_fill(table, ix);
+}
+
+/* Records a new entry; false when memory for the index ran out. The slot
+   array doubles at 3/4 full; when it cannot, filling goes on to 7/8. */
+static bool index_add(key_index *ix, hash_entry *e, uint32_t h)
+{
+    uint32_t slots = ix->mask + 1;
+    if (ix->count > slots / 4 * 3) {
+        index_slot *grown = slots < MAX_SLOTS
+            ? (index_slot *)mem_zalloc((size_t)slots * 2 * sizeof(index_slot))
+            : NULL;
+        if (grown) {
+            for (uint32_t i = 0; i < slots; ++i)
+                if (ix->slots[i].entry)
+                    slot_put(grown, 2 * slots - 1, ix->slots[i].hash,
+                             ix->slots[i].link, ix->slots[i].entry);
+            mem_free(ix->slots);
+            ix->slots = grown;
+            ix->mask = 2 * slots - 1;
+        } else if (ix->count > slots - slots / 8) {
+            return false;
+        }
+    }
+    uint32_t l = link_take(ix);
+    if (l == NO_LINK)
+        return false;
+    link_push(ix, e, l);
+    slot_put(ix->slots, ix->mask, h, l, e);
+    return true;
+}
+
+static bool chain_reaches(const hash_entry *e, int n)
+{
+    for (; e && n > 0; e = e->next)
+        --n;
+    return n == 0;
+}
+
+void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h)
+{
+    if (!ix) {
+        if (chain_reaches(table->head[e->bucket], INDEX_CHAIN_TRIGGER))
+            index_build(table);
+        return;
+    }
+    ++ix->count;
+    if (!ix->slots) {
+        if (ix->count >= ix->retry_at)
+            index_fill(table, ix);
+        return;
+    }
+    if (!index_add(ix, e, h))
+        set_aside(ix);
+}
+
+/* The walk's cursor for the entry before the one of link l, in bucket b. */
+static RXSTRING *link_walk_before(const hash_table *table, const key_index *ix,
+                                  uint32_t l, uint32_t b)
+{
+    uint32_t newer = ix->links[l].newer;
+    if (newer != NO_LINK)
+        return &ix->links[newer].entry->key;
+    // First of its chain: the walk came from the last entry of the nearest
+    // non-empty chain below.
+    for (uint32_t i = b; i-- > 0;)
+        if (table->head[i])
+            return &ix->links[ix->oldest[i]].entry->key;
+    return NULL;
+}
+
+RXSTRING *index_walk_before(const hash_table *table, const key_index *ix,
+                            const hash_entry *e)
+{
+    uint32_t l = ix->slots[index_slot_of(ix, e)].link;
+    return link_walk_before(table, ix, l, (uint32_t)e->bucket);
+}
+
+void index_unlink(hash_table *table, key_index *ix, uint32_t at,
+                  RXSTRING **before)
+{
+    hash_entry *e = ix->slots[at].entry;
+    uint32_t l = ix->slots[at].link;
+    if (before)
+        *before = link_walk_before(table, ix, l, (uint32_t)e->bucket);
+    link_pop(table, ix, e, l);
+    slot_free(ix, at);
+    --ix->count;
+}
+
+void index_release(hash_table *table)
+{
+    key_index *ix = index_of(table);
+    if (ix) {
+        mem_free(ix->slots);
+        mem_free(ix->links);
+        ix->slots = NULL;
+        ix->links = NULL;
+    }
+}
