@@ -1,0 +1,294 @@
+// The lookup index: built once a chain grows long, invisible in every
+// result. A table driven through random sets, drops and re-sets is checked
+// against a model of its chains (walk order, lookups, the walk's
+// predecessor of every key, removal with the walk position); the index is
+// checked to agree with the chains; running out of memory while it is
+// built or grown changes no result and leaks nothing.
+#include "support/oom_sweep.h"
+#include "support/table_fixture.h"
+#include "table.h"
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <random>
+
+namespace {
+
+// The chains as the store must keep them: per bucket, newest first.
+struct chains_model {
+    std::map<uint32_t, std::list<std::string>> chain;
+    std::map<std::string, std::string> value;
+
+    static uint32_t bucket(const std::string &k)
+    {
+        RXSTRING key = rx(k);
+        return bucket_of(&key);
+    }
+    void set(const std::string &k, const std::string &v)
+    {
+        if (!value.count(k))
+            chain[bucket(k)].push_front(k);
+        value[k] = v;
+    }
+    void drop(const std::string &k)
+    {
+        if (value.erase(k))
+            chain[bucket(k)].remove(k);
+    }
+    entries walk() const
+    {
+        entries out;
+        for (const auto &c : chain)
+            for (const std::string &k : c.second)
+                out.emplace_back(k, value.at(k));
+        return out;
+    }
+};
+
+size_t entry_count(hash_table *t)
+{
+    return walk_all(t).size();
+}
+
+// A working index holds every entry once, mirrors each chain link by link
+// and counts the entries.
+void expect_index_agrees(hash_table *t)
+{
+    key_index *ix = index_of(t);
+    ASSERT_NE(ix, nullptr);
+    ASSERT_NE(ix->slots, nullptr);
+    EXPECT_EQ(ix->count, entry_count(t));
+    size_t used = 0;
+    for (uint32_t i = 0; i <= ix->mask; ++i)
+        used += ix->slots[i].entry != nullptr;
+    EXPECT_EQ(used, ix->count);
+    EXPECT_LE(used * 8, (size_t)(ix->mask + 1) * 7) << "always a free slot";
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
+        uint32_t l = ix->newest[b], last = NO_LINK;
+        for (hash_entry *e = t->head[b]; e; e = e->next) {
+            ASSERT_NE(l, NO_LINK);
+            EXPECT_EQ(ix->links[l].entry, e);
+            EXPECT_EQ(ix->links[l].newer, last);
+            EXPECT_EQ(ix->slots[index_slot_of(ix, e)].link, l);
+            last = l;
+            l = ix->links[l].older;
+        }
+        EXPECT_EQ(l, NO_LINK);
+        if (t->head[b])
+            EXPECT_EQ(ix->oldest[b], last);
+    }
+}
+
+std::string random_key(std::mt19937 &rng)
+{
+    // Short keys over a few bytes collide in buckets; some are long.
+    static const char bytes[] = {'a', 'b', '0', '\0', '\xff', ' '};
+    size_t n = rng() % 7 == 0 ? 17 + rng() % 40 : rng() % 5;
+    std::string k;
+    for (size_t i = 0; i < n; ++i)
+        k += bytes[rng() % sizeof bytes];
+    return k;
+}
+
+class Index : public OneTable {
+protected:
+    chains_model model;
+    void set_both(const std::string &k, const std::string &v)
+    {
+        set(k, v);
+        model.set(k, v);
+    }
+    void drop_both(const std::string &k)
+    {
+        drop(k);
+        model.drop(k);
+    }
+    void expect_same_as_model()
+    {
+        EXPECT_EQ(walk_all(t), model.walk());
+        for (const auto &kv : model.value) {
+            RXSTRING *v = get(kv.first);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(str(*v), kv.second);
+        }
+    }
+};
+
+TEST_F(Index, BuiltWhenAChainGrowsLong)
+{
+    // Keys of one bucket: "a" is 97, and so is "\x01" followed by 95.
+    std::string same[] = {"a", std::string("\x01\x5f"), " !", "\x00\x61"};
+    for (int i = 0; i < INDEX_CHAIN_TRIGGER - 1; ++i)
+        set_both(same[i], "v");
+    EXPECT_EQ(index_of(t), nullptr) << "short chains: no index";
+    set_both(same[INDEX_CHAIN_TRIGGER - 1], "v");
+    expect_index_agrees(t);
+    expect_same_as_model();
+}
+
+TEST_F(Index, RandomWorkKeepsEveryOrderAndAgrees)
+{
+    std::mt19937 rng(7);
+    std::vector<std::string> keys;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 700; ++i) {
+            std::string k = random_key(rng);
+            keys.push_back(k);
+            set_both(k, std::to_string(rng() % 1000));
+        }
+        for (int i = 0; i < 300; ++i)
+            drop_both(keys[rng() % keys.size()]);
+        expect_same_as_model();
+        expect_index_agrees(t);
+    }
+    RXSTRING absent = rx("not a key");
+    EXPECT_EQ(get("not a key"), nullptr);
+    EXPECT_EQ(walk_before(t, &absent), nullptr);
+}
+
+TEST_F(Index, WalkBeforeAndRemovalWithThePosition)
+{
+    std::mt19937 rng(11);
+    for (int i = 0; i < 2000; ++i)
+        set_both(random_key(rng), "v");
+    expect_index_agrees(t);
+    // Every key's walk predecessor, then removals that stand the walk on
+    // each victim, as arrdrop does, and continue the walk from `before`.
+    RXSTRING *prev = nullptr, *k = nullptr, *v = nullptr;
+    for (RXSTRING *cur = nullptr; kovane_iterate(t, cur, &k, &v); cur = k) {
+        EXPECT_EQ(walk_before(t, k), prev) << "before " << testing::PrintToString(str(*k));
+        prev = k;
+    }
+    entries order = walk_all(t);
+    for (size_t i = 0; i < order.size(); i += 3) {
+        RXSTRING key = rx(order[i].first);
+        hash_entry *e = table_find(t, &key);
+        ASSERT_NE(e, nullptr);
+        RXSTRING *want = walk_before(t, &key), *before = &key;
+        RXSTRING *next_key = nullptr, *next_value = nullptr;
+        int has_next = kovane_iterate(t, &e->key, &next_key, &next_value);
+        table_remove(t, e, &before);
+        model.drop(order[i].first);
+        EXPECT_EQ(before, want);
+        RXSTRING *after = nullptr, *after_value = nullptr;
+        EXPECT_EQ(kovane_iterate(t, before, &after, &after_value), has_next);
+        if (has_next)
+            EXPECT_EQ(after, next_key) << "the walk goes on where it was";
+    }
+    expect_same_as_model();
+    expect_index_agrees(t);
+}
+
+TEST_F(Index, DropsDownToEmptyAndBuildsNoMore)
+{
+    std::mt19937 rng(3);
+    for (int i = 0; i < 500; ++i)
+        set_both(random_key(rng), "v");
+    key_index *ix = index_of(t);
+    ASSERT_NE(ix, nullptr);
+    std::vector<std::string> all;
+    for (const auto &kv : model.value)
+        all.push_back(kv.first);
+    for (const std::string &k : all)
+        drop_both(k);
+    EXPECT_TRUE(walk_all(t).empty());
+    EXPECT_EQ(index_of(t), ix) << "the index stays, empty";
+    expect_index_agrees(t);
+    for (int i = 0; i < 200; ++i)
+        set_both(random_key(rng), "again");
+    expect_same_as_model();
+    expect_index_agrees(t);
+}
+
+// Sets that build or grow the index, each with every allocation made to
+// fail in turn: the set fails only for its own entry or value, and then
+// changes nothing; otherwise it succeeds, the table holds what the model
+// says, and the index either agrees or has been set aside.
+TEST(IndexOutOfMemory, BuildAndGrowth)
+{
+    std::mt19937 rng(5);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 400; ++i)
+        keys.push_back(random_key(rng));
+    // The sets that build the index or grow one of its arrays.
+    std::vector<size_t> steps;
+    hash_table *probe = kovane_new();
+    auto shape = [&] {
+        key_index *ix = index_of(probe);
+        return ix ? std::make_pair(ix->mask, ix->link_cap)
+                  : std::make_pair(0u, 0u);
+    };
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        auto was = shape();
+        RXSTRING k = rx(keys[i]), v = rx("v");
+        ASSERT_EQ(kovane_set(probe, &k, &v), 1);
+        if (shape() != was)
+            steps.push_back(i);
+    }
+    kovane_delete(probe);
+    ASSERT_GE(steps.size(), 4u) << "a build and growth of both arrays";
+    for (size_t before : steps) {
+        SCOPED_TRACE(before);
+        long tried = sweep_allocations([&](long n, bool sticky) {
+            hash_table *t = kovane_new();
+            chains_model model;
+            for (size_t i = 0; i < before; ++i) { // as in the probe
+                RXSTRING k = rx(keys[i]), v = rx("v");
+                EXPECT_EQ(kovane_set(t, &k, &v), 1);
+                model.set(keys[i], "v");
+            }
+            entries was = model.walk();
+            RXSTRING k = rx(keys[before]), v = rx("value");
+            mem_fail_at(n, sticky);
+            int ok = kovane_set(t, &k, &v);
+            mem_fail_off();
+            if (ok)
+                model.set(keys[before], "value");
+            EXPECT_EQ(walk_all(t), ok ? model.walk() : was);
+            key_index *ix = index_of(t);
+            if (ix && ix->slots)
+                expect_index_agrees(t);
+            kovane_delete(t);
+            return ok == 1;
+        });
+        EXPECT_GE(tried, 2);
+    }
+}
+
+// Short of memory, the index is set aside and the chains serve; it is not
+// built again on every set, but once the table has doubled.
+TEST_F(Index, SetAsideThenRebuiltOnceTheCountDoubles)
+{
+    std::string same[] = {"a", std::string("\x01\x5f"), " !", "\x00\x61"};
+    for (int i = 0; i < INDEX_CHAIN_TRIGGER - 1; ++i)
+        set_both(same[i], "v");
+    // Let the entry, its value and the index header be had, then fail:
+    // the arrays cannot be allocated.
+    mem_fail_at(6, true); // entry, value, side table, index entry, header
+
+    set_both(same[INDEX_CHAIN_TRIGGER - 1], "v");
+    mem_fail_off();
+    key_index *ix = index_of(t);
+    ASSERT_NE(ix, nullptr);
+    EXPECT_EQ(ix->slots, nullptr);
+    uint32_t retry = ix->retry_at;
+    EXPECT_GT(retry, ix->count);
+    std::mt19937 rng(9);
+    while (ix->count + 1 < retry) {
+        long before = mem_live_blocks();
+        std::string k = random_key(rng) + "#";
+        bool fresh = !model.value.count(k);
+        set_both(k, "w");
+        EXPECT_EQ(mem_live_blocks(), before + (fresh ? 2 : 0))
+            << "only the entry and its value";
+        EXPECT_EQ(ix->slots, nullptr);
+    }
+    expect_same_as_model();
+    while (!ix->slots)
+        set_both(random_key(rng) + "+", "w");
+    expect_index_agrees(t);
+    expect_same_as_model();
+}
+
+} // namespace
