@@ -128,4 +128,48 @@ TEST_F(CopyStep, CopyOfAnArrayAtTheStart)
     drop(c);
 }
 
+// Arrays large enough to carry a lookup index: a walk that drops every
+// other key as it is handed out still visits each key once, in the order
+// of the walk, and a copy gets an index of its own and the same keys.
+TEST_F(CopyStep, IndexedArraysWalkDropAndCopy)
+{
+    std::string h = new_array({"d"});
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(call(arrset, {h, std::to_string(i * 7), "v"}).rc, 0u);
+    ASSERT_NE(index_of(table_of(h)), nullptr);
+    entries before = keys_of(h);
+    outcome o = call(arrcopy, {h});
+    ASSERT_EQ(o.rc, 0u);
+    std::string c = o.result;
+    key_index *own = index_of(table_of(c));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, index_of(table_of(h)));
+    EXPECT_EQ(own->count, before.size());
+    std::set<std::pair<std::string, std::string>> a(before.begin(), before.end());
+    entries copied = keys_of(c);
+    EXPECT_EQ(a, (std::set<std::pair<std::string, std::string>>(
+                     copied.begin(), copied.end())));
+    EXPECT_EQ(default_of(c), "d");
+
+    std::vector<std::string> order;
+    for (auto &e : before)
+        order.push_back(e.first);
+    for (size_t i = 0; i < order.size(); ++i) {
+        o = call(arrdoover, {h});
+        ASSERT_EQ(o.rc, 0u);
+        ASSERT_EQ(o.result, order[i]);
+        if (i % 2 == 0)
+            ASSERT_EQ(call(arrdrop, {h, o.result, "absent"}).rc, 0u);
+    }
+    EXPECT_EQ(call(arrdoover, {h}).result, "");
+    EXPECT_EQ(keys_of(h).size(), order.size() / 2);
+    EXPECT_EQ(index_of(table_of(h))->count, order.size() / 2);
+    EXPECT_EQ(call(arrin, {h, order[1], order[3]}).result, "1");
+    EXPECT_EQ(call(arrin, {h, order[0]}).result, "0");
+    EXPECT_EQ(call(arrget, {h, order[0]}).result, "d");
+    drop(h);
+    EXPECT_EQ(keys_of(c), copied) << "the copy outlives its source";
+    drop(c);
+}
+
 } // namespace
