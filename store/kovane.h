@@ -3,8 +3,11 @@
  *
  * A table maps byte-string keys to byte-string values. Keys and values are
  * REXX counted strings (RXSTRING): any byte may appear, NUL included, and
- * nothing is NUL-terminated. A table has a fixed set of 1013 buckets, so it
- * stays fast while it holds a moderate number of keys (some thousands).
+ * nothing is NUL-terminated. A table keeps its keys in 1013 fixed buckets,
+ * which decide the walk order; once its buckets fill up it also keeps a
+ * lookup index, so set, get and drop cost about the same at a million keys
+ * as at a thousand. The index grows only in kovane_set; when memory for it
+ * cannot be had, the table goes on working, slower, with the same results.
  * The table keeps copies of every key and value it is given; the caller
  * keeps ownership of its own descriptors and bytes.
  *
