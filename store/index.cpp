@@ -16,7 +16,7 @@
 #ifdef KOVANE_TEST_HOOKS
 enum : uint32_t { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
 #else
-enum : uint32_t { MIN_SLOTS = 1024, MIN_LINKS = 512 };
+enum : uint32_t { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
 #endif
 enum : uint32_t { MAX_SLOTS = 1u << 31 };
 
@@ -58,6 +58,11 @@ static void slot_free(key_index *ix, uint32_t at)
         }
     }
     ix->slots[at].entry = NULL;
+}
+
+hash_entry *index_find(const key_index *ix, const RXSTRING *key)
+{
+    return ix->slots[index_probe(ix, key, key_hash(key))].entry;
 }
 
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
@@ -200,7 +205,7 @@ static key_index *index_header(hash_table *table)
     return index_of(table);
 }
 
-static void index_build(hash_table *table)
+void index_build(hash_table *table)
 {
     key_index *ix = index_header(table);
     if (!ix)
@@ -211,56 +216,59 @@ static void index_build(hash_table *table)
     index_fill(table, ix);
 }
 
-/* Records a new entry; false when memory for the index ran out. The slot
-   array doubles at 3/4 full; when it cannot, filling goes on to 7/8. */
-static bool index_add(key_index *ix, hash_entry *e, uint32_t h)
+/* Doubles the slot array; false when the memory cannot be had. */
+static bool slots_grow(key_index *ix)
 {
     uint32_t slots = ix->mask + 1;
-    if (ix->count > slots / 4 * 3) {
-        index_slot *grown = slots < MAX_SLOTS
-            ? (index_slot *)mem_zalloc((size_t)slots * 2 * sizeof(index_slot))
-            : NULL;
-        if (grown) {
-            for (uint32_t i = 0; i < slots; ++i)
-                if (ix->slots[i].entry)
-                    slot_put(grown, 2 * slots - 1, ix->slots[i].hash,
-                             ix->slots[i].link, ix->slots[i].entry);
-            mem_free(ix->slots);
-            ix->slots = grown;
-            ix->mask = 2 * slots - 1;
-        } else if (ix->count > slots - slots / 8) {
-            return false;
-        }
-    }
-    uint32_t l = link_take(ix);
-    if (l == NO_LINK)
+    if (slots >= MAX_SLOTS)
         return false;
-    link_push(ix, e, l);
-    slot_put(ix->slots, ix->mask, h, l, e);
+    index_slot *grown =
+        (index_slot *)mem_zalloc((size_t)slots * 2 * sizeof(index_slot));
+    if (!grown)
+        return false;
+    for (uint32_t i = 0; i < slots; ++i)
+        if (ix->slots[i].entry)
+            slot_put(grown, 2 * slots - 1, ix->slots[i].hash, ix->slots[i].link,
+                     ix->slots[i].entry);
+    mem_free(ix->slots);
+    ix->slots = grown;
+    ix->mask = 2 * slots - 1;
     return true;
 }
 
-static bool chain_reaches(const hash_entry *e, int n)
+/* Records a new entry whose free slot is `at`; false when memory for the
+   index ran out. The slot array doubles past 3/4 full; when it cannot,
+   filling goes on up to 7/8. */
+static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at)
 {
-    for (; e && n > 0; e = e->next)
-        --n;
-    return n == 0;
+    uint32_t slots = ix->mask + 1;
+    uint32_t l = link_take(ix);
+    if (l == NO_LINK)
+        return false;
+    if (ix->count > slots / 4 * 3) {
+        if (slots_grow(ix))
+            at = NO_LINK;
+        else if (ix->count > slots - slots / 8)
+            return false;
+    }
+    link_push(ix, e, l);
+    if (at == NO_LINK)
+        slot_put(ix->slots, ix->mask, h, l, e);
+    else
+        ix->slots[at] = {h, l, e};
+    return true;
 }
 
-void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h)
+void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h,
+                  uint32_t at)
 {
-    if (!ix) {
-        if (chain_reaches(table->head[e->bucket], INDEX_CHAIN_TRIGGER))
-            index_build(table);
-        return;
-    }
     ++ix->count;
     if (!ix->slots) {
         if (ix->count >= ix->retry_at)
             index_fill(table, ix);
         return;
     }
-    if (!index_add(ix, e, h))
+    if (!index_add(ix, e, h, at))
         set_aside(ix);
 }
 
@@ -296,6 +304,15 @@ void index_unlink(hash_table *table, key_index *ix, uint32_t at,
     link_pop(table, ix, e, l);
     slot_free(ix, at);
     --ix->count;
+}
+
+hash_entry *index_drop(hash_table *table, key_index *ix, const RXSTRING *key)
+{
+    uint32_t at = index_probe(ix, key, key_hash(key));
+    hash_entry *e = ix->slots[at].entry;
+    if (e)
+        index_unlink(table, ix, at, NULL);
+    return e;
 }
 
 void index_release(hash_table *table)

@@ -29,9 +29,10 @@
 
 enum : uint32_t { NO_LINK = 0xFFFFFFFFu };
 
-/* Packed: 12 bytes in 64 bits as in 32, a quarter less memory for the
-   largest array; x86 reads an unaligned pointer at no cost. */
-struct __attribute__((packed, aligned(4))) index_slot {
+/* 16 bytes in 64 bits, 12 in 32: the hash is kept so that a probe rarely
+   reads an entry that is not the one sought, and slots move without
+   reading keys. */
+struct index_slot {
     uint32_t hash;     /* key_hash of the entry's key */
     uint32_t link;     /* the entry's link */
     hash_entry *entry; /* NULL: the slot is free */
@@ -123,7 +124,9 @@ inline key_index *index_of(const hash_table *table)
     return NULL;
 }
 
-/* The slot that holds key (whose key_hash is h), or NO_LINK. */
+/* The slot that holds key (whose key_hash is h) or, when the key is
+   absent, the free slot where it would go: the caller tells the two apart
+   by the slot's entry. */
 inline uint32_t index_probe(const key_index *ix, const RXSTRING *key,
                             uint32_t h)
 {
@@ -131,22 +134,24 @@ inline uint32_t index_probe(const key_index *ix, const RXSTRING *key,
     const unsigned char *k = (const unsigned char *)key->strptr;
     for (uint32_t i = h & ix->mask;; i = (i + 1) & ix->mask) {
         const index_slot *s = &ix->slots[i];
-        if (!s->entry)
-            return NO_LINK;
-        if (s->hash == h && s->entry->key.strlength == n &&
-            same_bytes(key_bytes(s->entry), k, n))
+        if (!s->entry || (s->hash == h && s->entry->key.strlength == n &&
+                          same_bytes(key_bytes(s->entry), k, n)))
             return i;
     }
 }
 
+/* The entry of a working index that holds key, or NULL. */
+hash_entry *index_find(const key_index *ix, const RXSTRING *key);
+
 /* The entry that holds key, or NULL: through the index when the table has
-   a working one, else along the key's chain. */
+   a working one, else along the key's chain. The index's search is out of
+   line, so that a small table's search stays as short as it was. */
 inline hash_entry *table_find(const hash_table *table, const RXSTRING *key)
 {
-    const key_index *ix = index_of(table);
-    if (ix && ix->slots) {
-        uint32_t at = index_probe(ix, key, key_hash(key));
-        return at == NO_LINK ? NULL : ix->slots[at].entry;
+    if (table->side) {
+        const key_index *ix = index_of(table);
+        if (ix && ix->slots)
+            return index_find(ix, key);
     }
     return find_entry(table, key, bucket_of(key));
 }
@@ -159,11 +164,19 @@ inline RXSTRING *table_get(hash_table *table, const RXSTRING *key)
     return e ? &e->value : NULL;
 }
 
-/* After a new entry e was linked at the head of its chain: records it in
-   the index (h is its key_hash when the index was working at the search),
-   or builds the index when e's chain has grown long. Never fails: when
-   memory runs short the index is set aside and the chains serve. */
-void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h);
+/* Builds the index of a table that has none; called when a new key has
+   made its chain INDEX_CHAIN_TRIGGER long. Never fails: without the memory
+   for it the table has no index, or one set aside. */
+void index_build(hash_table *table);
+
+/* After a new entry e was linked at the head of its chain in a table with
+   an index header: records it, growing the index as needed, or rebuilds a
+   set aside index once the count has doubled. When the index was working
+   at the search, h is e's key_hash and `at` the free slot the probe ended
+   on. Never fails: when memory runs short the index is set aside and the
+   chains serve. */
+void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h,
+                  uint32_t at);
 
 /* The slot of entry e, which must be in the table; ix must be working. */
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e);
@@ -179,6 +192,10 @@ RXSTRING *index_walk_before(const hash_table *table, const key_index *ix,
    entry itself is not freed. */
 void index_unlink(hash_table *table, key_index *ix, uint32_t at,
                   RXSTRING **before);
+
+/* kovane_drop through a working index: unlinks key's entry and returns it
+   for the caller to free, or NULL when the key is absent. */
+hash_entry *index_drop(hash_table *table, key_index *ix, const RXSTRING *key);
 
 /* Frees the index's arrays; the header goes with the side table. */
 void index_release(hash_table *table);

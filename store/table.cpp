@@ -44,10 +44,14 @@ extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
     return (hash_table *)mem_zalloc(sizeof(hash_table));
 }
 
+/* Inlined into both kinds of set: a call here was measured. */
+#define STORE_INLINE inline __attribute__((always_inline))
+
 /* A new entry for key with a copy of value, not yet linked; NULL when
    memory runs out, with nothing left allocated. */
-static hash_entry *new_entry(const RXSTRING *key, const RXSTRING *value,
-                             uint32_t bucket)
+static STORE_INLINE hash_entry *new_entry(const RXSTRING *key,
+                                          const RXSTRING *value,
+                                          uint32_t bucket)
 {
     size_t klen = key->strlength, n = value->strlength;
     hash_entry *e = (hash_entry *)mem_alloc(sizeof(hash_entry) + klen);
@@ -112,33 +116,71 @@ static int replace_value(hash_entry *e, const RXSTRING *value)
     return 1;
 }
 
+static bool chain_reaches(const hash_entry *e, int n)
+{
+    for (; e && n > 0; e = e->next)
+        --n;
+    return n == 0;
+}
+
+/* Links a new entry for key at the head of its chain; 0 when memory runs
+   out, and then nothing changed. */
+static STORE_INLINE hash_entry *link_new(hash_table *table,
+                                         const RXSTRING *key,
+                                         const RXSTRING *value,
+                                         uint32_t bucket)
+{
+    hash_entry *e = new_entry(key, value, bucket);
+    if (e) {
+        e->next = table->head[bucket];
+        table->head[bucket] = e;
+    }
+    return e;
+}
+
+/* kovane_set in a table that has an index header, working or set aside. */
+static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
+                         const RXSTRING *value)
+{
+    uint32_t h = 0, at = 0, bucket;
+    hash_entry *e;
+    if (ix->slots) {
+        h = key_hash(key);
+        at = index_probe(ix, key, h);
+        e = ix->slots[at].entry;
+        bucket = e ? 0 : bucket_of(key);
+    } else {
+        bucket = bucket_of(key);
+        e = find_entry(table, key, bucket);
+    }
+    if (e)
+        return replace_value(e, value);
+    e = link_new(table, key, value, bucket);
+    if (!e)
+        return 0;
+    index_linked(table, ix, e, h, at);
+    return 1;
+}
+
 /* kovane_set; with may_index false (side tables) no index is ever built,
    so a side table never gets a side table of its own. */
 int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
                 bool may_index)
 {
-    key_index *ix = may_index ? index_of(table) : NULL;
-    uint32_t h = 0, bucket;
-    hash_entry *e;
-    if (ix && ix->slots) {
-        h = key_hash(key);
-        uint32_t at = index_probe(ix, key, h);
-        if (at != NO_LINK)
-            return replace_value(ix->slots[at].entry, value);
-        bucket = bucket_of(key);
-    } else {
-        bucket = bucket_of(key);
-        e = find_entry(table, key, bucket);
-        if (e)
-            return replace_value(e, value);
+    if (may_index && table->side) {
+        key_index *ix = index_of(table);
+        if (ix)
+            return indexed_store(table, ix, key, value);
     }
-    e = new_entry(key, value, bucket);
+    uint32_t bucket = bucket_of(key);
+    hash_entry *e = find_entry(table, key, bucket);
+    if (e)
+        return replace_value(e, value);
+    e = link_new(table, key, value, bucket);
     if (!e)
         return 0;
-    e->next = table->head[bucket];
-    table->head[bucket] = e;
-    if (may_index)
-        index_linked(table, ix, e, h);
+    if (may_index && chain_reaches(e, INDEX_CHAIN_TRIGGER))
+        index_build(table);
     return 1;
 }
 
@@ -193,21 +235,17 @@ void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
 extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
                                           const RXSTRING *key)
 {
-    key_index *ix = index_of(table);
+    key_index *ix = table->side ? index_of(table) : NULL;
+    hash_entry *e;
     if (ix && ix->slots) {
-        uint32_t at = index_probe(ix, key, key_hash(key));
-        if (at == NO_LINK)
-            return;
-        hash_entry *e = ix->slots[at].entry;
-        index_unlink(table, ix, at, NULL);
-        free_entry(e);
-        return;
+        e = index_drop(table, ix, key);
+    } else {
+        e = find_entry(table, key, bucket_of(key));
+        if (e)
+            chain_unlink(table, ix, e);
     }
-    hash_entry *e = find_entry(table, key, bucket_of(key));
-    if (e) {
-        chain_unlink(table, ix, e);
+    if (e)
         free_entry(e);
-    }
 }
 
 extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
