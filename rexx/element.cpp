@@ -116,9 +116,7 @@ static void drop_key(hash_table *table, RXSTRING *position, const RXSTRING *key)
         write_pointer(position, before);
         return;
     }
-    hash_entry *e = table_find(table, key);
-    if (e)
-        table_remove(table, e, NULL);
+    table_drop(table, key);
 }
 
 REXX_FUNCTION(arrdrop)

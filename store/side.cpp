@@ -54,5 +54,5 @@ int side_set(hash_table *table, const RXSTRING *key, const RXSTRING *value)
 void side_drop(hash_table *table, const RXSTRING *key)
 {
     if (table->side)
-        kovane_drop(table->side, key);
+        table_drop(table->side, key);
 }

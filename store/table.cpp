@@ -232,8 +232,7 @@ void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
     free_entry(e);
 }
 
-extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
-                                          const RXSTRING *key)
+void table_drop(hash_table *table, const RXSTRING *key)
 {
     key_index *ix = table->side ? index_of(table) : NULL;
     hash_entry *e;
@@ -246,6 +245,12 @@ extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
     }
     if (e)
         free_entry(e);
+}
+
+extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
+                                          const RXSTRING *key)
+{
+    table_drop(table, key);
 }
 
 extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)

@@ -200,6 +200,10 @@ int side_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
 /* kovane_drop in the side table, when there is one. */
 void side_drop(hash_table *table, const RXSTRING *key);
 
+/* kovane_drop, for the library's own callers: one search, then an unlink
+   that walks no chain when the table has a working index. */
+void table_drop(hash_table *table, const RXSTRING *key);
+
 /* Removes entry e, which must be in the table, and frees it and its value.
    When before is not NULL it first receives the cursor of the entry just
    before e in walk order, or NULL when e came first: a caller that keeps a
