@@ -1,15 +1,24 @@
 # kovane - the everyday commands. CMake does the building underneath.
-#   make        build build/libkovane.so
-#   make check  install what is missing, build everything, run every test
+#   make        build build/libkovane.so (needs cmake, g++, libregina3-dev)
+#   make check  install what is missing, build everything in build-check,
+#               run every test
 #   make demo   run the word-frequency example, array against stem
 #   make bench  run the benchmarks: C level, then REXX (figures in build/bench)
-#   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600)
+#   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
+#               built in build-fuzz
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
 #   make install     install under PREFIX (default /usr/local), or DESTDIR
 #   make uninstall   remove what the last make install installed
 #   make deb         build the Debian packages into build/deb
 BUILD ?= build
+# make check and make fuzz build in trees of their own, so that their
+# options never reach the cache of build/, which make, make demo and make
+# install use.
+CHECK_BUILD ?= build-check
+FUZZ_BUILD ?= build-fuzz
 WIN32_BUILD ?= build-win32
+CHECK_ARGS = -DBUILD_TESTING=ON -DKOVANE_M32=ON -DKOVANE_WIN32=ON \
+  -DKOVANE_SANITIZERS=ON -DKOVANE_FUZZ=ON
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where Regina's rexxsaa.h lives. The Windows build copies that one header
@@ -17,6 +26,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 REXXSAA_INCLUDE_DIR ?= /usr/include
 PREFIX ?= /usr/local
 DEB_DIR ?= $(BUILD)/deb
+# Resolved once, from the directory make runs in, for install and uninstall
+# alike (cmake --install and the uninstall script run in different ones).
+override DESTDIR := $(if $(DESTDIR),$(abspath $(DESTDIR)))
+# Run as root in a tree that another user owns (make, then sudo make
+# install), install, uninstall and deb hand back to that user whatever root
+# wrote into the build directory, also when they fail.
+give_back = trap 'tools/return_to_owner.sh $(1)' EXIT;
 
 .PHONY: all configure check demo bench win32 install uninstall deb fuzz clean
 
@@ -26,10 +42,13 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
+# A test that needs root is skipped when make check runs as anyone else;
+# the reason it gave is printed after ctest's summary.
 check:
 	tools/deps.sh check
-	$(MAKE) all CMAKE_ARGS="-DKOVANE_M32=ON -DKOVANE_WIN32=ON -DKOVANE_SANITIZERS=ON -DKOVANE_FUZZ=ON"
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) all BUILD=$(CHECK_BUILD) CMAKE_ARGS="$(CHECK_ARGS)"
+	status=0; ctest --test-dir $(CHECK_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  tools/ctest_skips.sh $(CHECK_BUILD); exit $$status
 
 demo:
 	tools/deps.sh demo
@@ -52,24 +71,30 @@ win32:
 
 # Only the library is built: it is all that is installed.
 install:
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target kovane
+	$(call give_back,$(BUILD)) \
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_ARGS) && \
+	cmake --build $(BUILD) -j $(JOBS) --target kovane && \
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
+# The build's uninstall target runs the same script, but through a make
+# that would hand the DESTDIR of this command line, unresolved, down to it.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+	$(call give_back,$(BUILD)) \
+	DESTDIR="$(DESTDIR)" cmake -DKOVANE_MANIFEST=$(abspath $(BUILD))/install_manifest.txt \
+	  -P cmake/Uninstall.cmake
 
 deb:
+	$(call give_back,$(BUILD) $(DEB_DIR)) \
 	tools/build_deb.sh $(DEB_DIR)
 
 # The two targets fuzz side by side; the make fails when either finds a fault.
 fuzz:
-	tools/deps.sh check
-	$(MAKE) configure CMAKE_ARGS="-DKOVANE_FUZZ=ON"
-	cmake --build $(BUILD) --target fuzz -j $(JOBS)
-	sh fuzz/run.sh $(BUILD)/fuzz/store_fuzz fuzz/corpus/store $(BUILD)/fuzz/work/store $(FUZZ_SECONDS) & \
-	sh fuzz/run.sh $(BUILD)/fuzz/rexx_fuzz fuzz/corpus/rexx $(BUILD)/fuzz/work/rexx $(FUZZ_SECONDS); \
+	tools/deps.sh fuzz
+	$(MAKE) configure BUILD=$(FUZZ_BUILD) CMAKE_ARGS="-DKOVANE_FUZZ=ON"
+	cmake --build $(FUZZ_BUILD) --target fuzz -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD)/fuzz/store_fuzz fuzz/corpus/store $(FUZZ_BUILD)/fuzz/work/store $(FUZZ_SECONDS) & \
+	sh fuzz/run.sh $(FUZZ_BUILD)/fuzz/rexx_fuzz fuzz/corpus/rexx $(FUZZ_BUILD)/fuzz/work/rexx $(FUZZ_SECONDS); \
 	rexx=$$?; wait $$! && exit $$rexx
 
 clean:
-	rm -rf $(BUILD) $(WIN32_BUILD)
+	rm -rf $(BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD)

@@ -1,8 +1,9 @@
 # The libFuzzer targets of fuzz/, built with clang in a sub-build of their
-# own (build/fuzz), from the same source lists as the library. ctest runs
+# own (fuzz/ of the build tree: build-check with make check, build-fuzz
+# with make fuzz), from the same source lists as the library. ctest runs
 # each one: it replays the seed corpus in fuzz/corpus, then fuzzes for
 # KOVANE_FUZZ_SECONDS. The working corpus and any failing input stay in
-# build/fuzz/work.
+# fuzz/work of the build tree.
 include(ExternalProject)
 find_program(KOVANE_CLANGXX NAMES clang++ clang++-14 REQUIRED)
 set(KOVANE_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz target runs under ctest")

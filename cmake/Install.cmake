@@ -3,8 +3,8 @@
 # opens the unversioned libkovane.so at run time), the header, kovane.pc,
 # a CMake package whose find_package(kovane) gives kovane::kovane, and the
 # kovane(3) man page; ldconfig after a system install; an uninstall target
-# driven by install_manifest.txt; and the ctest tests that install into a
-# temporary prefix and round-trip the Debian packages through the system.
+# driven by install_manifest.txt. The tests of all this are in
+# cmake/PackageTests.cmake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -84,26 +84,3 @@ add_custom_target(uninstall
     -DKOVANE_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
     -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
   VERBATIM)
-
-add_test(NAME package_manpage
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/manpage.sh
-          ${CMAKE_SOURCE_DIR}/docs/kovane.3 ${CMAKE_SOURCE_DIR}/exports/exports.txt)
-add_test(NAME package_prefix_install
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/prefix_install.sh
-          ${CMAKE_BINARY_DIR}/package-prefix)
-add_test(NAME package_deb_build
-  COMMAND make -C ${CMAKE_SOURCE_DIR} deb DEB_DIR=${CMAKE_BINARY_DIR}/deb)
-set_tests_properties(package_deb_build PROPERTIES
-  FIXTURES_SETUP kovane_debs)
-add_test(NAME package_deb_roundtrip
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/deb_roundtrip.sh
-          ${CMAKE_BINARY_DIR}/deb ${CMAKE_BINARY_DIR}/package-deb)
-# While the packages are installed every REXX program on the machine finds
-# kovane without LD_LIBRARY_PATH, so the round trip runs alone; the lock
-# also keeps it apart from the prefix test, which runs ldconfig as root.
-set_tests_properties(package_deb_roundtrip PROPERTIES
-  FIXTURES_REQUIRED kovane_debs
-  RESOURCE_LOCK kovane_system
-  RUN_SERIAL ON)
-set_tests_properties(package_prefix_install PROPERTIES
-  RESOURCE_LOCK kovane_system)

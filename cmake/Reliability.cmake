@@ -18,7 +18,7 @@ if(KOVANE_SANITIZERS)
   ExternalProject_Add(asan
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/asan
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
                "-DCMAKE_C_FLAGS=${asan_flags}" "-DCMAKE_CXX_FLAGS=${asan_flags}"
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target
       store_tests rexx_tests_regina rexx_tests_os2 bulk_tests
@@ -34,7 +34,7 @@ if(KOVANE_SANITIZERS)
   ExternalProject_Add(tsan
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/tsan
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
                "-DCMAKE_C_FLAGS=-fsanitize=thread" "-DCMAKE_CXX_FLAGS=-fsanitize=thread"
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target threads_test
     INSTALL_COMMAND ""

@@ -1,13 +1,19 @@
-# The test core (library sources with the counting heap seam) and the
-# GoogleTest suites that run against it.
-enable_testing()
+# Everything make check runs, included only with BUILD_TESTING, so that
+# only here are GoogleTest, the regina program, Threads, valgrind and clang
+# looked for: the test core (library sources with the counting heap seam)
+# and the GoogleTest suites that run against it, then the tests of the
+# library, its reliability, its packaging, the examples, the reference and
+# the Windows DLL.
 
 if(KOVANE_GTEST_FROM_SOURCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest
                    EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+  # Recent GoogleTest sources make this alias themselves.
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
 else()
   find_package(GTest REQUIRED)
 endif()
@@ -32,3 +38,16 @@ if(KOVANE_EXPECT_POINTER)
     KOVANE_EXPECT_POINTER=${KOVANE_EXPECT_POINTER})
 endif()
 add_test(NAME store_tests COMMAND store_tests)
+
+if(NOT KOVANE_STORE_ONLY)
+  include(cmake/LibraryTests.cmake)
+  include(cmake/Reliability.cmake)
+  if(NOT KOVANE_M32_LIBRARY)
+    include(cmake/PackageTests.cmake)
+  endif()
+  include(cmake/Examples.cmake)
+  include(cmake/Docs.cmake)
+  if(KOVANE_WIN32)
+    include(cmake/Win32.cmake)
+  endif()
+endif()

@@ -1,9 +1,15 @@
 # make uninstall: removes every file that the last install recorded in
-# install_manifest.txt, under DESTDIR when one is given (the manifest of
-# cmake --install records the paths without it), then the package's
+# install_manifest.txt, under DESTDIR when one is given, then the package's
 # own kovane directory once it is empty, and runs ldconfig after removing
 # from the system itself. Shared directories such as lib or include are
 # left in place even when empty: other software owns them.
+#
+# The manifest of cmake --install records every path without DESTDIR, so
+# DESTDIR always goes in front. A relative DESTDIR is taken from the
+# directory this runs in, as an install does: the Makefile makes it
+# absolute before either. When not one file of the manifest is found, the
+# DESTDIR is not the one installed to: that is an error, and the manifest
+# is kept, as it is after any failure; it goes only once every file is gone.
 #   cmake -DKOVANE_MANIFEST=<build>/install_manifest.txt -P Uninstall.cmake
 if(NOT EXISTS "${KOVANE_MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${KOVANE_MANIFEST} not found "
@@ -12,15 +18,25 @@ endif()
 
 file(STRINGS "${KOVANE_MANIFEST}" installed)
 set(destdir "$ENV{DESTDIR}")
+if(destdir AND NOT IS_ABSOLUTE "${destdir}")
+  get_filename_component(destdir "${destdir}" ABSOLUTE)
+endif()
+list(LENGTH installed listed)
+if(listed EQUAL 0)
+  message(FATAL_ERROR "${KOVANE_MANIFEST} lists no files")
+endif()
+
 set(own_dirs "")
+set(removed 0)
 foreach(file IN LISTS installed)
-  string(FIND "${file}" "${destdir}" at)
-  if(destdir AND NOT at EQUAL 0)
-    set(file "${destdir}${file}")
-  endif()
+  set(file "${destdir}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+      message(FATAL_ERROR "Could not remove ${file}; ${KOVANE_MANIFEST} is kept")
+    endif()
+    math(EXPR removed "${removed} + 1")
   else()
     message(STATUS "Already gone: ${file}")
   endif()
@@ -30,6 +46,17 @@ foreach(file IN LISTS installed)
     list(APPEND own_dirs "${dir}")
   endif()
 endforeach()
+
+if(removed EQUAL 0)
+  if(destdir)
+    set(where "under DESTDIR ${destdir}")
+  else()
+    set(where "without DESTDIR")
+  endif()
+  message(FATAL_ERROR "None of the ${listed} files of ${KOVANE_MANIFEST} "
+    "is there ${where}: was the last install made with another DESTDIR? "
+    "The manifest is kept.")
+endif()
 
 list(REMOVE_DUPLICATES own_dirs)
 foreach(dir IN LISTS own_dirs)

@@ -1,28 +1,45 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, and only those that are
 # missing. As root it runs apt-get (one update, one install); otherwise it
-# prints the exact command to run and stops. For check it also makes sure
-# dpkg knows the i386 architecture and apt has its package lists: the 32-bit
-# tests run on libc6:i386 (the loader at /lib/ld-linux.so.2) and on Debian's
-# i386 Regina, which tools/i386_regina.sh downloads and unpacks without
-# installing it.
-#   tools/deps.sh check|demo|bench|win32
+# prints the exact command for root to run and stops. For check it also
+# makes sure dpkg knows the i386 architecture and apt has its package
+# lists: the 32-bit tests run on libc6:i386 (the loader at
+# /lib/ld-linux.so.2) and on Debian's i386 Regina, which
+# tools/i386_regina.sh downloads and unpacks without installing it. With
+# --list it only prints the target's packages, one a line (the README's
+# lists are checked against these).
+#   tools/deps.sh [--list] check|demo|bench|fuzz|win32
+#
+# Plain make (and make install) needs only cmake, g++ and libregina3-dev;
+# the test tools are looked for only by make check's build.
 set -eu
 
-case "${1:-check}" in
-  demo)  want="cmake g++ libgtest-dev libregina3-dev regina-rexx wamerican" ;;
-  check) want="cmake g++ clang libclang-rt-14-dev g++-multilib libc6:i386 libgtest-dev libregina3-dev regina-rexx locales valgrind
+list=""
+if [ "${1:-}" = --list ]; then
+  list=yes
+  shift
+fi
+target=${1:-check}
+case "$target" in
+  demo)  want="cmake g++ libregina3-dev regina-rexx wamerican" ;;
+  check) want="cmake g++ libregina3-dev regina-rexx libgtest-dev locales valgrind
+               clang libclang-rt-14-dev g++-multilib libc6:i386
                g++-mingw-w64-i686 binutils-mingw-w64-i686
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
-  win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
-  bench) want="cmake g++ libgtest-dev libbenchmark-dev libregina3-dev regina-rexx valgrind
+  bench) want="cmake g++ libregina3-dev regina-rexx libbenchmark-dev valgrind
                wamerican gnuplot-nox time" ;;
-  *) echo "deps.sh: unknown target '$1'" >&2; exit 2 ;;
+  fuzz)  want="cmake g++ libregina3-dev libgtest-dev clang libclang-rt-14-dev" ;;
+  win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
+  *) echo "deps.sh: unknown target '$target'" >&2; exit 2 ;;
 esac
+if [ -n "$list" ]; then
+  printf '%s\n' $want
+  exit 0
+fi
 
 add_i386=""
 update=""
-if [ "${1:-check}" = check ]; then
+if [ "$target" = check ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     add_i386="dpkg --add-architecture i386"
     update=yes
@@ -40,18 +57,19 @@ done
 [ -z "$missing" ] && [ -z "$update" ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  if [ -n "$add_i386" ]; then
-    echo "kovane's 32-bit tests need the i386 architecture. Add it with:" >&2
-    echo "  sudo $add_i386" >&2
-  fi
+  cmd="apt-get update"
+  [ -z "$add_i386" ] || cmd="$add_i386 && $cmd"
+  [ -z "$missing" ] || cmd="$cmd && apt-get install -y$missing"
   if [ -n "$missing" ]; then
-    echo "kovane needs these Debian packages:$missing" >&2
-    echo "Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
-  else
-    echo "apt has no i386 package lists yet. Fetch them with:" >&2
-    echo "  sudo apt-get update" >&2
+    echo "deps.sh: make $target needs these Debian packages:$missing" >&2
   fi
+  if [ -n "$add_i386" ]; then
+    echo "deps.sh: make $target needs the i386 architecture added to dpkg" >&2
+  elif [ -z "$missing" ]; then
+    echo "deps.sh: apt has no i386 package lists yet" >&2
+  fi
+  echo "Run as root:" >&2
+  echo "  $cmd" >&2
   exit 1
 fi
 if [ -n "$add_i386" ]; then

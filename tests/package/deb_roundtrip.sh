@@ -4,14 +4,13 @@
 # - a REXX example run by regina with no LD_LIBRARY_PATH, a C program built
 # with `pkg-config --cflags --libs kovane`, a CMake project with
 # find_package(kovane) - and purges them again, also when a step fails.
-# Installing into the system needs root; as anyone else this test fails,
-# saying so, rather than passing untried.
+# Installing into the system needs root; as anyone else this test says so
+# and exits 77, which ctest reports as skipped, rather than passing untried.
 #   deb_roundtrip.sh DEB_DIR WORKDIR
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
-  echo "deb_roundtrip.sh: needs root - it installs and purges the kovane" >&2
-  echo "Debian packages on this machine. Run make check as root (CI does)." >&2
-  exit 1
+  echo "SKIPPED: needs root - it installs and purges the kovane Debian packages on this machine; run make check as root (CI does)"
+  exit 77
 fi
 
 debs=$(cd "$1" && pwd)
