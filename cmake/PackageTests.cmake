@@ -1,7 +1,8 @@
 # The tests of building, installing and packaging kovane: the man page;
 # make install and make uninstall into temporary prefixes, with absolute
 # and relative DESTDIRs; the library built alone, with none of the test
-# tools; the Debian
+# tools; the README's dependency lists against tools/deps.sh; the licence
+# in LICENSE, the README, the man page and debian/copyright; the Debian
 # packages built and round-tripped through the system; and make install
 # run as root in a tree that another user builds in. A test that needs
 # root exits 77 as anyone else, which ctest reports as skipped; make check
@@ -18,6 +19,10 @@ add_test(NAME package_uninstall
 add_test(NAME package_library_only
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/library_only.sh
           ${CMAKE_BINARY_DIR}/package-library-only)
+add_test(NAME package_readme_deps
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/readme_deps.sh)
+add_test(NAME package_licence
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/licence.sh)
 add_test(NAME package_deb_build
   COMMAND make -C ${CMAKE_SOURCE_DIR} deb DEB_DIR=${CMAKE_BINARY_DIR}/deb)
 set_tests_properties(package_deb_build PROPERTIES

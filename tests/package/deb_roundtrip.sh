@@ -3,7 +3,8 @@
 # libkovane-dev) on this machine, uses them with no search path of our own
 # - a REXX example run by regina with no LD_LIBRARY_PATH, a C program built
 # with `pkg-config --cflags --libs kovane`, a CMake project with
-# find_package(kovane) - and purges them again, also when a step fails.
+# find_package(kovane) - looks for the man page and the Expat copyright
+# file, and purges the packages again, also when a step fails.
 # Installing into the system needs root; as anyone else this test says so
 # and exits 77, which ctest reports as skipped, rather than passing untried.
 #   deb_roundtrip.sh DEB_DIR WORKDIR
@@ -47,6 +48,8 @@ dpkg -i "$debs"/libkovane1_*.deb "$debs"/libkovane-dev_*.deb
 "$here/use_installed.sh" "$libdir" "$work/use"
 [ -f /usr/share/man/man3/kovane.3.gz ] ||
   { echo "deb_roundtrip.sh: no kovane(3) man page installed" >&2; exit 1; }
+grep -qx 'License: Expat' /usr/share/doc/libkovane1/copyright ||
+  { echo "deb_roundtrip.sh: /usr/share/doc/libkovane1/copyright names no Expat licence" >&2; exit 1; }
 
 echo "== dpkg --purge"
 trap - EXIT
