@@ -2,6 +2,12 @@
 # the key to set, a key that is never set (for misses), and a position in
 # a fixed shuffle of 1..n (the order in which hits are probed).
 #   awk -v shape=decimal|words|dict -v n=N -f keys.awk [WORDLIST]
+# Dictionary keys: up to the size of the list, words of the list; past it
+# (10^6 keys, say, from ~100,000 words) every word of the list, each
+# followed by a few two-word compounds "first-second" of it and other
+# words of the list, e.g. "apple-zenith", n / (words in the list) keys
+# per word in all, in the list's order. The list has no "-", so a compound
+# is never a word and two compounds differ when their word pairs do.
 # The same shape and n always give the same lines, on any awk: the random
 # numbers are the Park-Miller generator, whose products stay below 2^47 and
 # so are exact in awk's double arithmetic.
@@ -20,6 +26,13 @@ function six_letters(   x, w, i) {
     return w
 }
 
+# The word with letters added until it is no word of the list.
+function non_word(w,   m) {
+    m = w "x"
+    while (m in is_word) m = m "x"
+    return m
+}
+
 shape == "dict" { word[++total] = $0; is_word[$0] = 1 }
 
 END {
@@ -36,16 +49,37 @@ END {
             ++got
             if (got <= n) hit[got] = w; else miss[got - n] = w
         }
-    } else if (shape == "dict") {
-        if (total < n) { print "keys.awk: only " total " words" > "/dev/stderr"; exit 2 }
+    } else if (shape == "dict" && n <= total) {
         # An evenly spaced sample in the list's own (alphabetical) order,
         # so small n still spans the whole alphabet. A miss is its word
         # with letters added until it is no word of the list.
         for (i = 1; i <= n; ++i) {
             hit[i] = word[int((i - 1) * total / n) + 1]
-            m = hit[i] "x"
-            while (m in is_word) m = m "x"
-            miss[i] = m
+            miss[i] = non_word(hit[i])
+        }
+    } else if (shape == "dict") {
+        # Word a, in list order, is followed by its compounds with other
+        # words drawn at random (none twice for one word), word a having
+        # int(a*n/total) - int((a-1)*n/total) keys, itself included. A
+        # word's miss is as above; a compound's is its first word, "-"
+        # and its second word's miss: no compound (its second part is no
+        # word) and no word (it has a "-").
+        if (total == 0 || int((n + total - 1) / total) > total) {
+            print "keys.awk: too few words for " n " keys" > "/dev/stderr"; exit 2
+        }
+        got = 0
+        for (a = 1; a <= total; ++a) {
+            c = int(a * n / total) - int((a - 1) * n / total)
+            ++got
+            hit[got] = word[a]; miss[got] = non_word(word[a])
+            split("", second)
+            for (r = 1; r < c; ++r) {
+                do b = next_random() % total + 1; while (b in second)
+                second[b] = 1
+                ++got
+                hit[got] = word[a] "-" word[b]
+                miss[got] = word[a] "-" non_word(word[b])
+            }
         }
     } else {
         print "keys.awk: unknown shape '" shape "'" > "/dev/stderr"; exit 2
