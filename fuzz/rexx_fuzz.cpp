@@ -10,21 +10,26 @@
  * memory shares) for the next call. Every call is checked against a model
  * that keeps each live array's keys, values and link order (hence the walk
  * order: ascending bucket, newest link first), its default, its walk
- * position (none, start, or a key) and whether it has a side table, and
- * that also plays the interpreter: its variables, its script, its NEXTV
- * sequence, its registrations and its result-buffer refusals. From the
- * model the harness predicts the return code, the result, the exact pool
- * requests, the variables afterwards, the allocations the call attempts (so
- * it knows which one an armed failure hits) and the heap blocks every array
- * holds. A call refused with 22 touches nothing: no result, no allocation,
- * no request. When an input ends every live array is dropped and the heap,
- * the pool buffers and the result buffers are all back to where they
- * started.
+ * position (none, start, or a key), whether it has a side table and what
+ * its lookup index must be (store_model.h: arrays soon build one, and grow
+ * it, as their chains lengthen), and that also plays the interpreter: its
+ * variables, its script, its NEXTV sequence, its registrations and its
+ * result-buffer refusals. From the model the harness predicts the return
+ * code, the result, the exact pool requests, the variables afterwards, the
+ * allocations the call attempts, the index's included (so it knows which
+ * one an armed failure hits), and the heap blocks and bytes every array
+ * holds. After a call the array it touched must hold what the model says,
+ * its side table only the reserved keys it should, and its index must
+ * agree with its chains. A call refused with 22 touches nothing: no
+ * result, no allocation, no request. When an input ends every live array
+ * is dropped and the heap, the pool buffers and the result buffers are all
+ * back to where they started.
  */
 #include "alloc.h"
 #include "check.h"
 #include "functions.h"
 #include "standin/standin.h"
+#include "store_model.h"
 #include "store_probe.h"
 #include "table.h"
 
@@ -52,7 +57,7 @@ const size_t STEM_WORD_LENGTHS[] = {1, 2, 2, 8, 9, 3, 1, 3};
 const char *const VAR_STEMS[] = {"X", "x", "XY", "SCRIPTED", "Y", "", "X\0Y"};
 const size_t VAR_STEM_LENGTHS[] = {1, 1, 2, 8, 1, 0, 3};
 const size_t MAX_ARRAYS = 10;
-const int MAX_CALLS = 400;
+const int MAX_CALLS = 3000; // enough for an array to grow its index often
 
 enum fn_id {
     F_NEW, F_SET, F_GET, F_IN, F_DROP, F_DOOVER, F_COPY, F_TOSTEM,
@@ -115,6 +120,9 @@ struct array_model {
     position_state position = NO_POSITION;
     std::string position_key;
     bool has_side = false;
+    chain_lengths chains;
+    index_mirror ix;
+    index_mirror agreed; // the index when last checked against the chains
 };
 
 bool walks_before(const std::string &a, const stored &ea, const std::string &b,
@@ -156,25 +164,18 @@ const std::string *predecessor(const array_model &a, const std::string &of)
     return best;
 }
 
+/* Every key in walk order, sorted once: arrays grow large. */
 std::vector<std::string> walk_order(const array_model &a)
 {
+    std::vector<std::pair<std::pair<uint32_t, uint64_t>, const std::string *>> at;
+    for (const auto &kv : a.keys)
+        at.push_back({{rule_bucket(kv.first), ~kv.second.linked}, &kv.first});
+    std::sort(at.begin(), at.end());
     std::vector<std::string> out;
-    for (const std::string *k = successor(a, nullptr); k; k = successor(a, k))
-        out.push_back(*k);
+    for (const auto &p : at)
+        out.push_back(*p.second);
     return out;
 }
-
-/* The seam's failure rule, replayed: which attempt of a call fails. */
-struct alloc_oracle {
-    long nth = 0;
-    bool sticky = false;
-    long attempts = 0;
-    bool fails()
-    {
-        long n = ++attempts;
-        return nth > 0 && (sticky ? n >= nth : n == nth);
-    }
-};
 
 struct interpreter_model {
     std::map<std::string, std::string> vars;
@@ -194,8 +195,13 @@ struct world {
     alloc_oracle oracle;
     uint64_t links = 0;
     long base_blocks = 0;
+    long long base_bytes = 0;
+    long long registry_bytes = 0; // learnt when the registry grows
+    bool registry_grew = false;   // by the current call
+    unsigned long array_checks = 0;
     bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
     bool in_place = false;
+    index_floor floor = {0, 0};
 };
 
 /* ---- arguments and the call --------------------------------------- */
@@ -349,6 +355,33 @@ bool store_allocations(world &w, bool fresh, const std::string &old,
     return !w.oracle.fails();
 }
 
+/* table_set of k = v in array a, as the store does it: the entry's own
+   allocations, then for a new key the index's, which never make the set
+   fail. True when stored. */
+bool model_store(world &w, array_model &a, const std::string &k,
+                 const std::string &v)
+{
+    auto it = a.keys.find(k);
+    bool fresh = it == a.keys.end();
+    if (!store_allocations(w, fresh, fresh ? "" : it->second.value, v))
+        return false;
+    if (!fresh) {
+        it->second.value = v;
+        return true;
+    }
+    a.keys[k] = {v, ++w.links};
+    index_linked(a.ix, w.oracle, a.has_side, a.chains.add(rule_bucket(k)),
+                 (uint32_t)a.keys.size(), w.floor);
+    return true;
+}
+
+void model_unlink(array_model &a, const std::string &k)
+{
+    a.keys.erase(k);
+    a.chains.remove(rule_bucket(k));
+    index_unlinked(a.ix);
+}
+
 /* side_set's: the side table when there is none yet, then the store. */
 bool side_allocations(world &w, array_model &a, bool fresh,
                       const std::string &old, const std::string &value)
@@ -375,8 +408,10 @@ hash_table *table_of(const std::string &handle)
     return t;
 }
 
-/* The array behind a live handle holds exactly what the model says. */
-void check_array(const array_model &a)
+/* The array behind a live handle holds exactly what the model says. Its
+   index is checked against its chains, O(N), when it has changed shape
+   and at every 8th check besides. */
+void check_array(world &w, array_model &a)
 {
     hash_table *t = table_of(a.handle);
     std::vector<std::string> want = walk_order(a);
@@ -400,7 +435,6 @@ void check_array(const array_model &a)
     RXSTRING *p = side_get(t, &KEY_POSITION);
     FUZZ_CHECK((p != nullptr) == (a.position != NO_POSITION),
                "walk position presence");
-    size_t side_entries = (d != nullptr) + (p != nullptr);
     if (p) {
         FUZZ_CHECK(p->strlength == HANDLE, "walk position length");
         RXSTRING *at = (RXSTRING *)read_pointer(p);
@@ -414,29 +448,67 @@ void check_array(const array_model &a)
                        "walk position does not name " + shown(a.position_key));
         }
     }
-    if (t->side) {
-        size_t n = 0;
-        for (RXSTRING *cur = nullptr; kovane_iterate(t->side, cur, &k, &v);
-             cur = k)
-            ++n;
-        FUZZ_CHECK(n == side_entries, "side table holds unknown entries");
+    check_side_keys(t, a.has_default, a.position != NO_POSITION, a.ix.present);
+    check_index_state(t, a.ix);
+    if (index_reshaped(a.ix, a.agreed) || ++w.array_checks % 8 == 0) {
+        check_index_agrees(t);
+        a.agreed = a.ix;
     }
 }
 
-/* Heap blocks the model's arrays must hold, the registry's one included. */
-long model_blocks(const world &w)
+/* An entry: one block with the key inline, and its value unless empty. */
+void add_entry(heap_use &h, size_t key, const std::string &value)
 {
-    long n = w.arrays.empty() ? 0 : 1;
+    h.add(sizeof(hash_entry) + key);
+    if (!value.empty())
+        h.add(value.size());
+}
+
+/* Heap blocks and bytes the model's arrays must hold. */
+heap_use model_heap(const world &w)
+{
+    heap_use h;
     for (const array_model &a : w.arrays) {
-        n += 1 + a.has_side;
+        h.add(sizeof(hash_table));
+        if (a.has_side)
+            h.add(sizeof(hash_table));
         for (const auto &kv : a.keys)
-            n += 1 + !kv.second.value.empty();
+            add_entry(h, kv.first.size(), kv.second.value);
         if (a.has_default)
-            n += 1 + !a.dflt.empty();
+            add_entry(h, KEY_DEFAULT.strlength, a.dflt);
         if (a.position != NO_POSITION)
-            n += 2;
+            add_entry(h, KEY_POSITION.strlength, std::string(HANDLE, 'p'));
+        h.add(index_heap(a.ix));
     }
-    return n;
+    return h;
+}
+
+/* The seam holds what the arrays hold and the registry's slot array, one
+   block while any array lives. The registry sizes that array itself: its
+   bytes are learnt from the seam after a call that made it grow (the
+   call's one allocation beyond the model's) and must then be whole slots,
+   at most half of them used; at any other call they stand. */
+void check_heap(world &w, const std::string &what)
+{
+    heap_use want = model_heap(w);
+    long blocks = mem_live_blocks() - w.base_blocks;
+    long long bytes = mem_live_bytes() - w.base_bytes;
+    if (w.arrays.empty()) {
+        w.registry_bytes = 0;
+    } else if (w.registry_grew) {
+        w.registry_bytes = bytes - want.bytes;
+        FUZZ_CHECK(w.registry_bytes % HANDLE == 0 &&
+                       w.registry_bytes >= (long long)(2 * HANDLE * w.arrays.size()),
+                   what + ": registry holds " + std::to_string(w.registry_bytes) +
+                       " bytes for " + std::to_string(w.arrays.size()) + " arrays");
+    }
+    w.registry_grew = false;
+    if (!w.arrays.empty())
+        want.add(w.registry_bytes);
+    FUZZ_CHECK(blocks == want.blocks, what + ": heap blocks " + std::to_string(blocks) +
+                                          ", model " + std::to_string(want.blocks));
+    FUZZ_CHECK(bytes == want.bytes, what + ": heap bytes " + std::to_string(bytes) +
+                                        ", model " + std::to_string(want.bytes));
 }
 
 void check_interpreter(world &w, size_t log_from, const std::string &what)
@@ -462,9 +534,7 @@ void check_interpreter(world &w, size_t log_from, const std::string &what)
     FUZZ_CHECK(standin::registered() == w.interp.registered, "registrations");
     FUZZ_CHECK(standin::pool_buffers_out() == 0, "pool buffers kept");
     FUZZ_CHECK(standin::results_out() == 0, "result buffers lost");
-    FUZZ_CHECK(mem_live_blocks() - w.base_blocks == model_blocks(w),
-               "heap blocks " + std::to_string(mem_live_blocks() - w.base_blocks) +
-                   ", model " + std::to_string(model_blocks(w)));
+    check_heap(w, what);
 }
 
 /* ---- the functions, as the model sees them ------------------------ */
@@ -525,15 +595,8 @@ expectation model_new(world &w, const std::vector<argument> &args)
 
 expectation model_set(world &w, array_model &a, const std::vector<argument> &args)
 {
-    std::string k = args[1].bytes, v = arg_text(args[2]);
-    auto it = a.keys.find(k);
-    if (!store_allocations(w, it == a.keys.end(),
-                           it == a.keys.end() ? "" : it->second.value, v))
+    if (!model_store(w, a, args[1].bytes, arg_text(args[2])))
         return fail(RC_NOMEM);
-    if (it == a.keys.end())
-        a.keys[k] = {v, ++w.links};
-    else
-        it->second.value = v;
     return flag('0');
 }
 
@@ -584,7 +647,7 @@ expectation model_drop(world &w, int index, const std::vector<argument> &args)
             a.position = p ? AT_KEY : AT_START;
             a.position_key = p ? *p : std::string();
         }
-        a.keys.erase(k);
+        model_unlink(a, k);
     }
     return flag('0');
 }
@@ -618,15 +681,16 @@ expectation model_copy(world &w, const array_model &a)
     e.registry = true;
     if (w.oracle.fails())
         return fail(RC_NOMEM);
-    for (const std::string &k : walk_order(a)) {
-        const std::string &v = a.keys.at(k).value;
-        if (!store_allocations(w, true, "", v))
+    // Keys go in in the source's walk order; the copy builds an index of
+    // its own as they do, and so may have a side table before its settings
+    // come over.
+    for (const std::string &k : walk_order(a))
+        if (!model_store(w, pending, k, a.keys.at(k).value))
             return fail(RC_NOMEM);
-        pending.keys[k] = {v, ++w.links};
-    }
     if (a.has_side && (a.has_default || a.position != NO_POSITION)) {
         // The side table's walk order decides which setting is copied
-        // first; each costs an entry and, unless empty, a value.
+        // first; each costs an entry and, unless empty, a value. The
+        // source's index entry is passed over.
         if (a.has_default && !side_allocations(w, pending, true, "", a.dflt))
             return fail(RC_NOMEM);
         if (a.position != NO_POSITION &&
@@ -718,15 +782,8 @@ expectation model_fromstem(world &w, const std::vector<argument> &args)
             pending.dflt = r.value;
             continue;
         }
-        auto it = pending.keys.find(tail);
-        if (!store_allocations(w, it == pending.keys.end(),
-                               it == pending.keys.end() ? "" : it->second.value,
-                               r.value))
+        if (!model_store(w, pending, tail, r.value))
             return fail(RC_NOMEM);
-        if (it == pending.keys.end())
-            pending.keys[tail] = {r.value, ++w.links};
-        else
-            it->second.value = r.value;
     }
     expectation e;
     e.registry = true;
@@ -839,6 +896,8 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
                 e = flag('0');
             else
                 e = fail(RC_NOMEM);
+        } else if (extra == 1) {
+            w.registry_grew = true;
         }
     }
     FUZZ_CHECK(attempts == w.oracle.attempts,
@@ -854,7 +913,7 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
             FUZZ_CHECK(a.handle != got.result, what + ": handle already live");
         pending.handle = got.result;
         w.arrays.push_back(pending);
-        check_array(w.arrays.back());
+        check_array(w, w.arrays.back());
     } else {
         FUZZ_CHECK(got.result == e.result, what + ": result " + shown(got.result) +
                                                ", model " + shown(e.result));
@@ -864,9 +923,9 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
             FUZZ_CHECK(got.buffer_intact, what + ": empty result wrote bytes");
     }
     if (!touched_handle.empty()) {
-        for (const array_model &a : w.arrays)
+        for (array_model &a : w.arrays)
             if (a.handle == touched_handle)
-                check_array(a);
+                check_array(w, a);
     }
     check_interpreter(w, log_from, what);
 }
@@ -1101,6 +1160,10 @@ void run(world &w, FuzzedDataProvider &in)
         bool sticky = false;
         if (in.ConsumeIntegralInRange<int>(0, 4) == 0) {
             nth = in.ConsumeIntegralInRange<long>(1, 8);
+            // The last choice reaches deep into a copy or a stem's import,
+            // where the new array builds and grows its index.
+            if (nth == 8)
+                nth += in.ConsumeIntegralInRange<long>(0, 255);
             sticky = in.ConsumeBool();
         }
         checked_call(w, f, args, nth, sticky);
@@ -1122,18 +1185,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     standin::reset();
     mem_fail_off();
+    static const bool in_place = store_updates_in_place();
+    static const index_floor floor = store_index_floor();
+    FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
+               "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
+    mem_fail_off();
     world w;
     w.base_blocks = mem_live_blocks();
+    w.base_bytes = mem_live_bytes();
     w.trace = getenv("KOVANE_FUZZ_TRACE") != nullptr;
-    static const bool in_place = store_updates_in_place();
     w.in_place = in_place;
+    w.floor = floor;
     run(w, in);
     standin::refuse_results_from(0);
     standin::script({});
     w.interp.script.clear();
+    for (array_model &a : w.arrays)
+        check_index_agrees(table_of(a.handle));
     while (!w.arrays.empty())
         checked_call(w, F_DROP, {given(w.arrays.back().handle)}, 0, false);
     FUZZ_CHECK(mem_live_blocks() == w.base_blocks, "heap blocks left");
+    FUZZ_CHECK(mem_live_bytes() == w.base_bytes, "heap bytes left");
     FUZZ_CHECK(standin::pool_buffers_out() == 0, "pool buffers left");
     FUZZ_CHECK(standin::results_out() == 0, "result buffers left");
     return 0;

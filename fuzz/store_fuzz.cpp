@@ -10,13 +10,20 @@
  * linked, from which the walk order follows: ascending bucket, newest link
  * first within a bucket. Keys come from a six-byte alphabet (NUL, 0xFF,
  * 'a', 'b', blank, '!'), often padded with leading NULs, which leave the
- * bucket unchanged, so chains are long and drops hit. The model also
- * counts the blocks and bytes every table should hold, and after each
- * operation the seam must report exactly those; when an input ends every
- * table is deleted and the seam is back where it started.
+ * bucket unchanged, so chains are long, drops hit and tables soon build
+ * their lookup index. The model replays every allocation an operation
+ * attempts, the index's included (store_model.h), so it knows which one an
+ * armed failure hits and checks the attempts made exactly; it counts the
+ * blocks and bytes every table should hold, and after each operation the
+ * seam must report exactly those and each table's index header must be
+ * what the model says; a whole walk also checks the index against the
+ * chains. Some drops remove the entry a cursor stands on the way the REXX
+ * layer does, moving the cursor to its walk predecessor. When an input
+ * ends every table is deleted and the seam is back where it started.
  */
 #include "alloc.h"
 #include "check.h"
+#include "store_model.h"
 #include "store_probe.h"
 #include "table.h"
 
@@ -25,6 +32,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,16 +84,21 @@ struct table_model {
     hash_table *table;
     std::map<std::string, entry_model> keys;
     std::vector<cursor_model> cursors;
+    chain_lengths chains;
+    index_mirror ix;
+    index_mirror agreed;   // the index when last checked against the chains
+    bool has_side = false; // only the index makes one through this interface
 };
 
 struct state {
     std::vector<table_model> tables;
     uint64_t links = 0;
-    long blocks = 0;      // what the seam must report beyond the start
-    long long heap = 0;
+    heap_use held;        // what the seam must report beyond the start
     long base_blocks = 0;
     long long base_bytes = 0;
     bool in_place = false;
+    index_floor floor = {0, 0};
+    alloc_oracle oracle;  // the current operation's allocations
 };
 
 /* Walk order: ascending bucket, then the key linked last first. */
@@ -111,6 +124,35 @@ const std::string *successor(const table_model &m, const std::string *from)
         }
     }
     return best;
+}
+
+/* The key the walk produces just before `of`, NULL when `of` is first. */
+const std::string *predecessor(const table_model &m, const std::string &of)
+{
+    const std::string *best = nullptr;
+    const entry_model *best_e = nullptr, &of_e = m.keys.at(of);
+    for (const auto &kv : m.keys) {
+        if (!walks_before(kv.first, kv.second, of, of_e))
+            continue;
+        if (!best || walks_before(*best, *best_e, kv.first, kv.second)) {
+            best = &kv.first;
+            best_e = &kv.second;
+        }
+    }
+    return best;
+}
+
+/* Every key in walk order, sorted once: a whole walk of a large table. */
+std::vector<const std::string *> walk_order(const table_model &m)
+{
+    std::vector<std::pair<std::pair<uint32_t, uint64_t>, const std::string *>> at;
+    for (const auto &kv : m.keys)
+        at.push_back({{rule_bucket(kv.first), ~kv.second.linked}, &kv.first});
+    std::sort(at.begin(), at.end());
+    std::vector<const std::string *> out;
+    for (const auto &a : at)
+        out.push_back(a.second);
+    return out;
 }
 
 std::string make_key(FuzzedDataProvider &in)
@@ -144,10 +186,46 @@ void check_heap(const state &s)
 {
     long blocks = mem_live_blocks() - s.base_blocks;
     long long heap = mem_live_bytes() - s.base_bytes;
-    FUZZ_CHECK(blocks == s.blocks, "seam blocks " + std::to_string(blocks) +
-                                       ", model " + std::to_string(s.blocks));
-    FUZZ_CHECK(heap == s.heap, "seam bytes " + std::to_string(heap) +
-                                   ", model " + std::to_string(s.heap));
+    FUZZ_CHECK(blocks == s.held.blocks, "seam blocks " + std::to_string(blocks) +
+                                            ", model " + std::to_string(s.held.blocks));
+    FUZZ_CHECK(heap == s.held.bytes, "seam bytes " + std::to_string(heap) +
+                                         ", model " + std::to_string(s.held.bytes));
+}
+
+/* What a table holds besides its own block and entries: the side table
+   and the index. */
+heap_use extras(const table_model &m)
+{
+    heap_use h = index_heap(m.ix);
+    if (m.has_side)
+        h.add(sizeof(hash_table));
+    return h;
+}
+
+/* An entry: one block with the key inline, and its value unless empty. */
+heap_use entry_heap(const std::string &k, const std::string &v)
+{
+    heap_use h;
+    h.add(sizeof(hash_entry) + k.size());
+    if (!v.empty())
+        h.add(v.size());
+    return h;
+}
+
+/* Each table's index header is what the model says, and its side table,
+   made only for the index, holds nothing else. An index that has changed
+   shape is checked against the chains. */
+void check_indexes(state &s)
+{
+    for (table_model &m : s.tables) {
+        check_index_state(m.table, m.ix);
+        FUZZ_CHECK((m.table->side != nullptr) == m.has_side, "side table presence");
+        check_side_keys(m.table, false, false, m.ix.present);
+        if (index_reshaped(m.ix, m.agreed)) {
+            check_index_agrees(m.table);
+            m.agreed = m.ix;
+        }
+    }
 }
 
 /* What one produced entry must look like: the model's key and value, the
@@ -176,63 +254,77 @@ void check_produced(table_model &m, const std::string &key, RXSTRING *k,
     e.value_desc = v;
 }
 
-/* A whole walk from the start, with every allocation refused. */
+/* A whole walk from the start, with every allocation refused; then the
+   index, when there is one, against the chains. */
 void check_walk(table_model &m)
 {
+    std::vector<const std::string *> order = walk_order(m);
     mem_fail_at(1, true);
-    const std::string *want = successor(m, nullptr);
     RXSTRING *cur = nullptr;
-    for (size_t steps = 0;; ++steps) {
+    for (size_t i = 0;; ++i) {
         RXSTRING *k = (RXSTRING *)&m, *v = (RXSTRING *)&m;
         int got = kovane_iterate(m.table, cur, &k, &v);
-        if (!want) {
+        if (i == order.size()) {
             FUZZ_CHECK(got == 0, "walk goes on past " +
                                      std::to_string(m.keys.size()) + " keys");
             FUZZ_CHECK(k == (RXSTRING *)&m && v == (RXSTRING *)&m,
                        "outputs written at the end of the walk");
             break;
         }
-        FUZZ_CHECK(got == 1, "walk ended before " + shown(*want));
-        check_produced(m, *want, k, v);
+        FUZZ_CHECK(got == 1, "walk ended before " + shown(*order[i]));
+        check_produced(m, *order[i], k, v);
         cur = k;
-        want = successor(m, want);
-        FUZZ_CHECK(steps <= m.keys.size(), "walk longer than the table");
     }
     FUZZ_CHECK(mem_attempts() == 0, "the walk allocated");
     mem_fail_off();
+    check_index_agrees(m.table);
 }
 
-/* Arms one failure for the next operation when the input asks for it;
-   returns the allocation that is to fail, 0 for none. */
-long maybe_fail(FuzzedDataProvider &in)
+/* Arms one failure for the next operation when the input asks for it, in
+   the seam and in the model's replay of it. The last of the first three
+   choices reaches further, to the allocations a set makes for the index
+   after the entry's own. */
+void maybe_fail(state &s, FuzzedDataProvider &in)
 {
+    s.oracle = alloc_oracle();
     if (in.ConsumeIntegralInRange<int>(0, 5) != 0) {
         mem_fail_off();
-        return 0;
+        return;
     }
     long nth = in.ConsumeIntegralInRange<long>(1, 3);
-    mem_fail_at(nth, in.ConsumeBool());
-    return nth;
+    if (nth == 3)
+        nth += in.ConsumeIntegralInRange<long>(0, 5);
+    s.oracle.nth = nth;
+    s.oracle.sticky = in.ConsumeBool();
+    mem_fail_at(nth, s.oracle.sticky);
+}
+
+/* The attempts the operation made are exactly the model's. */
+void check_attempts(const state &s, long attempts, const std::string &what)
+{
+    FUZZ_CHECK(attempts == s.oracle.attempts,
+               what + " made " + std::to_string(attempts) +
+                   " allocations, model " + std::to_string(s.oracle.attempts));
 }
 
 void op_new(state &s, FuzzedDataProvider &in)
 {
-    long nth = maybe_fail(in);
+    maybe_fail(s, in);
     hash_table *t = kovane_new();
     long attempts = mem_attempts();
     mem_fail_off();
-    FUZZ_CHECK(attempts == 1, "kovane_new made " + std::to_string(attempts) +
-                                  " allocations");
-    if (nth == 1) {
+    bool made = !s.oracle.fails();
+    check_attempts(s, attempts, "kovane_new");
+    if (!made) {
         FUZZ_CHECK(t == nullptr, "kovane_new succeeded past a failure");
         return;
     }
     FUZZ_CHECK(t != nullptr, "kovane_new failed with memory to spare");
     for (int i = 0; i <= TABLE_BUCKETS; ++i)
         FUZZ_CHECK(((void **)t)[i] == nullptr, "new table not zeroed");
-    s.tables.push_back({t, {}, {}});
-    s.blocks += 1;
-    s.heap += sizeof(hash_table);
+    s.tables.push_back(table_model());
+    s.tables.back().table = t;
+    s.held.add(sizeof(hash_table));
 }
 
 void op_delete(state &s, size_t ti)
@@ -242,50 +334,65 @@ void op_delete(state &s, size_t ti)
     kovane_delete(m.table);
     FUZZ_CHECK(mem_attempts() == 0, "kovane_delete allocated");
     mem_fail_off();
-    s.blocks -= 1;
-    s.heap -= sizeof(hash_table);
-    for (const auto &kv : m.keys) {
-        s.blocks -= 1 + !kv.second.value.empty();
-        s.heap -= sizeof(hash_entry) + kv.first.size() + kv.second.value.size();
-    }
+    s.held.add(-(long long)sizeof(hash_table), -1);
+    s.held.remove(extras(m));
+    for (const auto &kv : m.keys)
+        s.held.remove(entry_heap(kv.first, kv.second.value));
     s.tables.erase(s.tables.begin() + ti);
 }
 
+/* kovane_set's allocations, replayed; true when the set is to succeed. A
+   new key takes its entry, then its value buffer unless the value is
+   empty; an old key's value takes one buffer unless it is emptied, handed
+   back as the very stored bytes, or rewritten in place. */
+bool set_succeeds(state &s, bool fresh, bool same_bytes, const std::string &old,
+                  const std::string &v)
+{
+    if (fresh)
+        return !s.oracle.fails() && (v.empty() || !s.oracle.fails());
+    bool in_place = s.in_place && old.size() == v.size();
+    return v.empty() || same_bytes || in_place || !s.oracle.fails();
+}
+
+/* A new key went in: the model links it, and the index does what it does
+   for a new entry, which never changes the set's result. */
+void link_key(state &s, table_model &m, const std::string &k, const std::string &v,
+              RXSTRING *d)
+{
+    m.keys.emplace(k, entry_model{v, ++s.links, d, nullptr});
+    s.held.add(entry_heap(k, v));
+    heap_use before = extras(m);
+    index_linked(m.ix, s.oracle, m.has_side, m.chains.add(rule_bucket(k)),
+                 (uint32_t)m.keys.size(), s.floor);
+    s.held.add(extras(m));
+    s.held.remove(before);
+}
+
 /* Sets key to value, where value may be a descriptor the caller made or
-   one of the table's own (handed back whole). */
-void do_set(state &s, table_model &m, const RXSTRING *key, const RXSTRING *value,
-            long nth)
+   one of the table's own (handed back whole). A failure is armed. */
+void do_set(state &s, table_model &m, const RXSTRING *key, const RXSTRING *value)
 {
     std::string k = bytes(key);
     std::string v = bytes(value);
     auto it = m.keys.find(k);
     bool fresh = it == m.keys.end();
     std::string old = fresh ? std::string() : it->second.value;
-    // Handing back exactly the stored bytes leaves nothing to copy, and a
-    // store that rewrites a value of unchanged length in place needs no
-    // allocation for it.
+    // Handing back exactly the stored bytes leaves nothing to copy.
     bool same_bytes = !fresh && value->strptr == it->second.value_desc->strptr &&
                       value->strlength == it->second.value_desc->strlength;
-    bool in_place = !fresh && s.in_place && old.size() == v.size();
-    int allocations = fresh ? 1 + !v.empty()
-                            : !v.empty() && !same_bytes && !in_place;
     FUZZ_CHECK(bucket_of(key) == rule_bucket(k), "bucket_of " + shown(k));
 
     int got = kovane_set(m.table, key, value);
     long attempts = mem_attempts();
     mem_fail_off();
-    bool failed = nth > 0 && attempts >= nth;
+    bool failed = !set_succeeds(s, fresh, same_bytes, old, v);
     FUZZ_CHECK(got == (failed ? 0 : 1),
                "kovane_set of " + shown(k) + " returned " + std::to_string(got) +
                    " after " + std::to_string(attempts) + " allocations");
-    if (!failed)
-        FUZZ_CHECK(attempts == allocations,
-                   "kovane_set of " + shown(k) + " made " +
-                       std::to_string(attempts) + " allocations, not " +
-                       std::to_string(allocations));
 
     RXSTRING *d = kovane_get(m.table, key);
     if (failed) {
+        check_attempts(s, attempts, "kovane_set of " + shown(k));
         // Unchanged: a new key is absent, an old one keeps its value.
         if (fresh) {
             FUZZ_CHECK(d == nullptr, "failed set left " + shown(k) + " behind");
@@ -298,15 +405,14 @@ void do_set(state &s, table_model &m, const RXSTRING *key, const RXSTRING *value
     FUZZ_CHECK(d != nullptr && bytes(d) == v, "get after set of " + shown(k));
     FUZZ_CHECK((d->strptr == nullptr) == v.empty(), "value pointer of " + shown(k));
     if (fresh) {
-        it = m.keys.emplace(k, entry_model{v, ++s.links, d, nullptr}).first;
-        s.blocks += 1 + !v.empty();
-        s.heap += sizeof(hash_entry) + k.size() + v.size();
+        link_key(s, m, k, v, d);
     } else {
         FUZZ_CHECK(d == it->second.value_desc, "set moved " + shown(k));
-        s.blocks += (long)!v.empty() - (long)!old.empty();
-        s.heap += (long long)v.size() - (long long)old.size();
+        s.held.add(entry_heap(k, v));
+        s.held.remove(entry_heap(k, old));
         it->second.value = v;
     }
+    check_attempts(s, attempts, "kovane_set of " + shown(k));
 }
 
 void op_set(state &s, size_t ti, FuzzedDataProvider &in)
@@ -315,7 +421,8 @@ void op_set(state &s, size_t ti, FuzzedDataProvider &in)
     std::string v = make_value(in);
     table_model &m = s.tables[ti];
     RXSTRING key = rx(k), value = rx(v);
-    do_set(s, m, &key, &value, maybe_fail(in));
+    maybe_fail(s, in);
+    do_set(s, m, &key, &value);
 }
 
 /* A set whose key, value or both are the table's own: a walk's key
@@ -360,7 +467,8 @@ void op_set_aliased(state &s, size_t ti, FuzzedDataProvider &in)
             in.ConsumeIntegralInRange<size_t>(1, value->strlength - from);
         value = &part;
     }
-    do_set(s, m, key, value, maybe_fail(in));
+    maybe_fail(s, in);
+    do_set(s, m, key, value);
 }
 
 void op_get(state &s, size_t ti, FuzzedDataProvider &in)
@@ -399,6 +507,17 @@ void forget_cursors_on(table_model &m, const std::string &k)
             m.cursors.erase(m.cursors.begin() + i);
 }
 
+/* A key left the table: its entry is freed, its link too. */
+void unlink_key(state &s, table_model &m, const std::string &k)
+{
+    auto it = m.keys.find(k);
+    s.held.remove(entry_heap(k, it->second.value));
+    m.keys.erase(it);
+    m.chains.remove(rule_bucket(k));
+    index_unlinked(m.ix);
+    forget_cursors_on(m, k);
+}
+
 void do_drop(state &s, table_model &m, const RXSTRING *key)
 {
     std::string k = bytes(key);
@@ -406,16 +525,40 @@ void do_drop(state &s, table_model &m, const RXSTRING *key)
     kovane_drop(m.table, key);
     FUZZ_CHECK(mem_attempts() == 0, "kovane_drop allocated");
     mem_fail_off();
-    auto it = m.keys.find(k);
-    if (it != m.keys.end()) {
-        s.blocks -= 1 + !it->second.value.empty();
-        s.heap -= sizeof(hash_entry) + k.size() + it->second.value.size();
-        m.keys.erase(it);
-        forget_cursors_on(m, k);
-    }
+    if (m.keys.count(k))
+        unlink_key(s, m, k);
     RXSTRING gone = rx(k); // key may have lived in the freed entry
     FUZZ_CHECK(kovane_get(m.table, &gone) == nullptr,
                "dropped key still there: " + shown(k));
+}
+
+/* The REXX layer's drop of the key a walk stands on: table_remove hands
+   back the cursor of the entry's walk predecessor (walk_before's answer,
+   NULL when it came first), and the cursor moves there, so that its next
+   step yields what came after the removed key. */
+void drop_under_cursor(state &s, table_model &m, size_t ci)
+{
+    cursor_model c = m.cursors[ci];
+    const std::string *p = predecessor(m, c.key);
+    std::string before_key = p ? *p : std::string();
+    RXSTRING *want = p ? m.keys.at(before_key).key_desc : nullptr;
+    mem_fail_at(1, true);
+    RXSTRING *asked = walk_before(m.table, c.at), *before = (RXSTRING *)&c;
+    table_remove(m.table, entry_of_key(c.at), &before);
+    FUZZ_CHECK(mem_attempts() == 0, "table_remove allocated");
+    mem_fail_off();
+    FUZZ_CHECK(asked == before, "walk_before and table_remove disagree on " +
+                                    shown(c.key));
+    FUZZ_CHECK(p ? before && bytes(before) == before_key : !before,
+               "walk predecessor of " + shown(c.key) + " given as " +
+                   (before ? shown(bytes(before)) : std::string("none")));
+    if (want)
+        FUZZ_CHECK(before == want, "predecessor's key descriptor moved");
+    else if (p)
+        m.keys.at(before_key).key_desc = before;
+    m.cursors[ci].at = before;
+    m.cursors[ci].key = before_key;
+    unlink_key(s, m, c.key);
 }
 
 void op_drop(state &s, size_t ti, FuzzedDataProvider &in)
@@ -424,10 +567,13 @@ void op_drop(state &s, size_t ti, FuzzedDataProvider &in)
     if (!m.cursors.empty() && in.ConsumeIntegralInRange<int>(0, 3) == 0) {
         // Dropped through the descriptor the walk handed out: the key's
         // bytes live in the entry that is being freed.
-        cursor_model c = m.cursors[in.ConsumeIntegralInRange<size_t>(
-            0, m.cursors.size() - 1)];
+        size_t ci = in.ConsumeIntegralInRange<size_t>(0, m.cursors.size() - 1);
+        cursor_model c = m.cursors[ci];
         if (c.at) {
-            do_drop(s, m, c.at);
+            if (in.ConsumeBool())
+                drop_under_cursor(s, m, ci);
+            else
+                do_drop(s, m, c.at);
             return;
         }
     }
@@ -500,6 +646,7 @@ void run(state &s, FuzzedDataProvider &in)
             break;
         }
         check_heap(s);
+        check_indexes(s);
     }
 }
 
@@ -510,7 +657,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     state s;
     static const bool in_place = store_updates_in_place();
+    static const index_floor floor = store_index_floor();
+    FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
+               "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     s.in_place = in_place;
+    s.floor = floor;
     mem_fail_off();
     s.base_blocks = mem_live_blocks();
     s.base_bytes = mem_live_bytes();

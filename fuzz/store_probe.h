@@ -8,6 +8,9 @@
 
 #include "alloc.h"
 #include "kovane.h"
+#include "table.h"
+
+#include <string>
 
 /* Whether the store rewrites a value of unchanged length in place, with no
    allocation. Either way keeps the contract. */
@@ -22,6 +25,32 @@ inline bool store_updates_in_place()
     mem_fail_off();
     kovane_delete(t);
     return stored && attempts == 0;
+}
+
+/* The slot and link counts of an index built for the fewest entries one
+   is ever built for: INDEX_CHAIN_TRIGGER keys in one chain ("a" behind
+   more and more NULs, which keep the bucket). Both are 0 when no index
+   was built. Every later build is for at least as many entries, so its
+   sizes are these doubled as often as needed (store_model.h). */
+struct index_floor {
+    uint32_t slots, links;
+};
+
+inline index_floor store_index_floor()
+{
+    hash_table *t = kovane_new();
+    RXSTRING none = {0, nullptr};
+    std::string k = "a";
+    for (int i = 0; i < INDEX_CHAIN_TRIGGER; ++i, k.insert(0, 1, '\0')) {
+        RXSTRING key = {k.size(), &k[0]};
+        kovane_set(t, &key, &none);
+    }
+    const key_index *ix = index_of(t);
+    index_floor f = {0, 0};
+    if (ix && ix->slots)
+        f = {ix->mask + 1, ix->link_cap};
+    kovane_delete(t);
+    return f;
 }
 
 #endif

@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""make_seeds.py - writes the seed inputs that take both fuzz targets
+through a table's lookup index: built once a chain is 3 long (the test
+builds' trigger), grown many times, walked and dropped from under a walk,
+copied, and out of memory at its allocations (so set aside, then built
+again once the count has doubled). The targets read their input through
+libFuzzer's FuzzedDataProvider: integers from the end, strings from the
+front. So each seed is a plan of choices written the way the target reads
+them, with the little state that decides how many bytes a choice takes
+(tables, cursors, arrays, where a walk stands) tracked here. The seeds are
+only inputs: should a target's decoding change, they still run, they just
+mean something else.
+    fuzz/make_seeds.py STORE_CORPUS REXX_CORPUS
+"""
+import os
+import sys
+
+
+class Encoder:
+    """Choices in the order the target makes them."""
+
+    def __init__(self):
+        self.front = bytearray()  # strings, read from the start
+        self.back = []            # integers, read from the end
+
+    def int(self, value, lo, hi):
+        assert lo <= value <= hi, (value, lo, hi)
+        span, v, size = hi - lo, value - lo, 0
+        while size < 8 and (span >> (8 * size)) > 0:
+            size += 1
+        # The first byte read, the last of the input, is the most significant.
+        self.back += [(v >> (8 * (size - 1 - i))) & 0xFF for i in range(size)]
+
+    def bool(self, b):
+        self.int(1 if b else 0, 0, 255)
+
+    def string(self, s, longest):
+        assert len(s) < longest and b'\\' not in s
+        self.front += s + b'\\x'  # a backslash and another byte end it
+
+    def data(self):
+        return bytes(self.front) + bytes(reversed(self.back))
+
+
+def rule_bucket(k):
+    h = 0
+    for c in k:
+        h = (2 * h + c) % 1013
+    return h
+
+
+ALPHABET = [0x00, 0xFF, ord('a'), ord('b'), ord(' '), ord('!')]
+
+
+def keys(count, pad_limit):
+    """count distinct keys as the targets spell them: (symbols, pad, bytes),
+    up to three alphabet bytes behind `pad` leading NULs. Keys of one
+    bucket differ in their pad, so chains grow long."""
+    out, seen = [], set()
+    for pad in range(0, pad_limit + 1):
+        for n in range(0, 4):
+            for i in range(6 ** n):
+                sym = [(i // 6 ** j) % 6 for j in range(n)]
+                k = bytes(pad) + bytes(ALPHABET[s] for s in sym)
+                if k not in seen:
+                    seen.add(k)
+                    out.append((sym, pad, k))
+                if len(out) == count:
+                    return out
+    raise ValueError("not enough keys")
+
+
+class Walk:
+    """A table's keys in walk order: ascending bucket, newest first."""
+
+    def __init__(self):
+        self.linked, self.links = {}, 0
+
+    def add(self, k):
+        if k not in self.linked:
+            self.links += 1
+            self.linked[k] = self.links
+
+    def order(self):
+        return sorted(self.linked, key=lambda k: (rule_bucket(k), -self.linked[k]))
+
+    def after(self, k):
+        o = self.order()
+        i = o.index(k) + 1 if k is not None else 0
+        return o[i] if i < len(o) else None
+
+    def before(self, k):
+        o = self.order()
+        i = o.index(k)
+        return o[i - 1] if i > 0 else None
+
+
+# ---- store_fuzz ----------------------------------------------------------
+
+class Store:
+    """One table at a time (index 0), one cursor on it."""
+
+    def __init__(self):
+        self.e = Encoder()
+        self.walk = None
+        self.cursor = None  # None: no cursor; else [key or None]
+
+    def failure(self, fail):
+        if not fail:
+            self.e.int(1, 0, 5)
+            return
+        nth, sticky = fail
+        self.e.int(0, 0, 5)
+        self.e.int(min(nth, 3), 1, 3)
+        if nth >= 3:
+            self.e.int(nth - 3, 0, 5)
+        self.e.bool(sticky)
+
+    def new(self):
+        self.e.int(0, 0, 15)
+        self.failure(None)
+        self.walk, self.cursor = Walk(), None
+
+    def delete(self):
+        self.e.int(1, 0, 15)
+        self.e.int(0, 0, 3)
+        self.walk = None
+
+    def key(self, sym, pad):
+        self.e.int(len(sym), 0, 3)
+        for s in sym:
+            self.e.int(s, 0, 5)
+        if pad:
+            self.e.int(0, 0, 7)
+            self.e.int(pad, 1, 110)
+        else:
+            self.e.int(1, 0, 7)
+
+    def set(self, k, value=b'v', fail=None):
+        """A set that must succeed: failures only past its own two
+        allocations, which the index's come after."""
+        self.e.int(2, 0, 15)
+        self.key(k[0], k[1])
+        if value == b'':
+            self.e.int(0, 0, 7)
+        else:
+            self.e.int(1, 0, 7)
+            self.e.string(value, 12)
+        assert not fail or fail[0] > 1 + (value != b'')
+        self.failure(fail)
+        self.walk.add(k[2])
+
+    def drop(self, k):
+        assert not self.cursor or self.cursor[0] != k[2]
+        self.e.int(8, 0, 15)
+        if self.cursor:
+            self.e.int(1, 0, 3)
+        self.key(k[0], k[1])
+        self.walk.linked.pop(k[2], None)
+
+    def drop_under_cursor(self):
+        at = self.cursor[0]
+        assert at is not None
+        self.e.int(8, 0, 15)
+        self.e.int(0, 0, 3)
+        self.e.bool(True)
+        self.cursor[0] = self.walk.before(at)
+        del self.walk.linked[at]
+
+    def step(self):
+        self.e.int(10, 0, 15)
+        if self.cursor is None:
+            self.cursor = [None]
+        else:
+            self.e.int(1, 0, 3)  # no second cursor
+        self.cursor[0] = self.walk.after(self.cursor[0])
+
+    def check_walk(self):
+        self.e.int(13, 0, 15)
+
+
+def store_grow_walk_drop():
+    """One table grown to 600 keys, walked whole now and then; then keys
+    dropped by turns from under the cursor and by key; then new keys,
+    which take the links the dropped ones freed, and more."""
+    s = Store()
+    s.new()
+    ks = keys(600, 100)
+    for i, k in enumerate(ks):
+        s.set(k, b'' if i % 3 else b'v%d' % (i % 10))
+        if i % 97 == 0:
+            s.check_walk()
+    for _ in range(5):
+        s.step()
+    for i, k in enumerate(ks[:400]):
+        if i % 2 and s.cursor[0] is not None:
+            s.drop_under_cursor()
+            s.step()
+        elif k[2] in s.walk.linked and k[2] != s.cursor[0]:
+            s.drop(k)
+        if s.cursor[0] is None:
+            s.step()
+        if i % 50 == 0:
+            s.check_walk()
+    s.check_walk()
+    for k in keys(900, 100)[600:]:
+        s.set(k)
+    s.check_walk()
+    return s.e.data()
+
+
+def store_out_of_memory():
+    """The index's allocations made to fail, each case in a table of its
+    own. Values are never empty, so a new key makes two allocations before
+    the index's. Keys are numbered from 1 as they go in; the first three
+    share a chain, so the third builds the index (8 slots, 4 links) and
+    the fourth joins that chain."""
+    s = Store()
+    ks = keys(300, 60)
+    chain = [k for k in ks if rule_bucket(k[2]) == 0][:4]
+    rest = [k for k in ks if rule_bucket(k[2]) != 0]
+    order = chain + rest
+
+    def table(failures, count=40):
+        s.new()
+        for i, k in enumerate(order[:count], 1):
+            s.set(k, fail=failures.get(i))
+        s.check_walk()
+        s.delete()
+
+    # Built by key 3: its attempts 3 to 7 are the side table, the entry,
+    # the header, the slots, the links. A failed header is tried again by
+    # key 4, whose chain is long too.
+    for nth in range(3, 8):
+        table({3: (nth, False)})
+        table({3: (nth, True)})
+    # Keys 7 and 8 find 8 slots full and cannot double them: key 8 sets
+    # the index aside, and key 17 builds it again.
+    table({7: (3, False), 8: (3, False)})
+    # Key 5 needs a fifth link and the link array cannot double: set
+    # aside at 5, built again by key 11, which fails for the slots, then
+    # for the links; and the rebuild after that, at 23.
+    table({5: (3, False)})
+    table({5: (3, False), 11: (3, False)})
+    table({5: (3, False), 11: (4, True), 23: (4, False)})
+    # Growth under failures all the way to a few hundred keys.
+    table({i: (3 + i % 3, i % 2 == 0) for i in range(30, 300, 7)}, count=300)
+    return s.e.data()
+
+
+# ---- rexx_fuzz -----------------------------------------------------------
+
+F = {'new': 0, 'set': 2, 'drop': 9, 'doover': 12, 'copy': 16, 'fromstem': 19}
+COUNTS = {'new': (0, 1), 'set': (3, 3), 'drop': (1, 4), 'doover': (1, 2),
+          'copy': (1, 1), 'fromstem': (1, 1)}
+
+
+class Rexx:
+    """Arrays by index in the harness's list, each with its walk and its
+    walk position (None: none or at the start)."""
+
+    def __init__(self):
+        self.e = Encoder()
+        self.arrays = []  # [Walk, position key]
+
+    def call(self, f, count):
+        self.e.int(5, 0, 15)  # a function call, not an interpreter step
+        self.e.int(F[f], 0, 25)
+        self.e.int(1, 0, 5)
+        self.e.int(count, *COUNTS[f])
+
+    def failure(self, fail):
+        if not fail:
+            self.e.int(1, 0, 4)
+            return
+        nth, sticky = fail
+        self.e.int(0, 0, 4)
+        self.e.int(min(nth, 8), 1, 8)
+        if nth >= 8:
+            self.e.int(nth - 8, 0, 255)
+        self.e.bool(sticky)
+
+    def handle(self, ai):
+        self.e.int(3, 0, 15)
+        self.e.int(0, 0, 11)
+        if len(self.arrays) > 1:
+            self.e.int(ai, 0, len(self.arrays) - 1)
+
+    def make_key(self, k, longest_pad=40):
+        sym, pad = k[0], k[1]
+        assert pad <= longest_pad
+        self.e.int(len(sym), 0, 3)
+        for x in sym:
+            self.e.int(x, 0, 5)
+        if pad:
+            self.e.int(0, 0, 15)
+            self.e.int(pad, 1, 40)
+        else:
+            self.e.int(5, 0, 15)
+
+    def new(self):
+        self.call('new', 0)
+        self.failure(None)
+        self.arrays.append([Walk(), None])
+
+    def set(self, ai, k, v=b'v', fail=None):
+        self.call('set', 3)
+        self.handle(ai)
+        self.e.int(3, 0, 15)
+        self.e.bool(False)  # not one of the array's own keys
+        self.make_key(k)
+        self.e.int(3, 0, 15)
+        if v == b'':
+            self.e.int(0, 0, 7)
+        else:
+            self.e.int(1, 0, 7)
+            self.e.string(v, 10)
+        assert not fail or fail[0] > 1 + (v != b'')
+        self.failure(fail)
+        self.arrays[ai][0].add(k[2])
+
+    def doover(self, ai):
+        self.call('doover', 1)
+        self.handle(ai)
+        self.failure(None)
+        a = self.arrays[ai]
+        a[1] = a[0].after(a[1])
+
+    def drop_current(self, ai):
+        """Drops the key the array's walk stands on."""
+        a = self.arrays[ai]
+        assert a[1] is not None
+        self.call('drop', 2)
+        self.handle(ai)
+        self.e.int(3, 0, 15)
+        self.e.bool(True)   # a key of the array's own
+        self.e.bool(True)   # the one its walk stands on
+        self.failure(None)
+        at = a[1]
+        a[1] = a[0].before(at)
+        del a[0].linked[at]
+
+    def drop_array(self, ai):
+        self.call('drop', 1)
+        self.handle(ai)
+        self.failure(None)
+        del self.arrays[ai]
+
+    def copy(self, ai, fail=None):
+        """A copy that must succeed, unless it may fail: then it is the
+        caller's to keep the array count where choices stay one byte."""
+        self.call('copy', 1)
+        self.handle(ai)
+        self.failure(fail)
+        if not fail:
+            w = Walk()
+            for k in self.arrays[ai][0].order():
+                w.add(k)
+            self.arrays.append([w, self.arrays[ai][1]])
+
+    def variable(self, k, v=b'w'):
+        """X.<key> = v in the caller's pool."""
+        self.e.int(0, 0, 15)
+        self.e.int(0, 0, 6)   # stem X
+        self.e.int(1, 0, 7)   # with a tail
+        self.make_key(k, longest_pad=17)  # tails are cut at 20 bytes
+        self.e.int(1, 0, 7)
+        self.e.string(v, 10)
+
+    def fromstem(self, fail):
+        self.call('fromstem', 1)
+        self.e.int(3, 0, 15)
+        self.e.bool(True)
+        self.e.int(0, 0, 7)   # "x"
+        self.failure(fail)
+
+
+def rexx_grow_walk_drop():
+    """An array grown to 150 keys, 60 of its keys dropped from under its
+    walk as it goes, given 40 new keys (into the links those freed), copied
+    with its walk position, the copy walked and dropped from as well."""
+    r = Rexx()
+    r.new()
+    for i, k in enumerate(keys(150, 40)):
+        r.set(0, k, b'v%d' % (i % 7) if i % 4 else b'')
+    for i in range(60):
+        # One to four steps, then the key the walk stands on: dropped keys
+        # lie all along the walk, first of their chain or not.
+        for _ in range(1 + i % 4):
+            r.doover(0)
+        if r.arrays[0][1] is None:  # the walk ended: it starts again
+            r.doover(0)
+        r.drop_current(0)
+    for k in keys(190, 40)[150:]:
+        r.set(0, k)
+    r.copy(0)
+    for _ in range(20):
+        r.doover(1)
+        if r.arrays[1][1] is None:
+            r.doover(1)
+        r.drop_current(1)
+    return r.e.data()
+
+
+def rexx_out_of_memory():
+    """Out of memory while an array builds its index (attempts 3 to 7 of
+    the third key of a chain: side table, entry, header, slots, links),
+    while it grows (attempts 3 and 4 of later keys), while a stem's
+    variables come in as a new indexed array, and while a copy builds and
+    grows its own. Two arrays stay first in the list, so a handle is
+    always one byte, and no more than nine live at once."""
+    r = Rexx()
+    ks = keys(200, 17)
+    chain = [k for k in ks if rule_bucket(k[2]) == 0][:4]
+    rest = [k for k in ks if rule_bucket(k[2]) != 0]
+    order = chain + rest
+    r.new()
+    r.new()
+
+    def array(failures, count=40):
+        """A third array, keys numbered from 1 as in store_out_of_memory."""
+        r.new()
+        for i, k in enumerate(order[:count], 1):
+            r.set(2, k, fail=failures.get(i))
+        r.drop_array(2)
+
+    for nth in range(3, 8):
+        array({3: (nth, False)})
+        array({3: (nth, True)})
+    array({7: (3, False), 8: (3, False)})
+    array({5: (3, False)})
+    array({5: (3, False), 11: (3, False)})
+    array({5: (3, False), 11: (4, True), 23: (4, False)})
+    for i, k in enumerate(order[:84], 1):
+        r.set(0, k, b'' if i % 2 else b'v')
+        r.variable(k)
+    # The import takes the variables in name order: one allocation for the
+    # array, then per variable the pool's reply, the entry and its value;
+    # the empty tail is the default, which makes the side table first. The
+    # variable that completes the first chain of 3 builds the index: fail
+    # its header's entry, its slots, and something further on.
+    attempts, counts = 1, {}
+    for t in sorted(k[2] for k in order[:84]):
+        attempts += 1 + 2 + (t == b'')
+        counts[rule_bucket(t)] = counts.get(rule_bucket(t), 0) + (t != b'')
+        if counts[rule_bucket(t)] == 3:
+            break
+    for nth in (attempts + 1, attempts + 3, 47):
+        r.fromstem((nth, False))   # at most 5 arrays
+    for nth in (9, 21, 40, 61):
+        r.copy(0, (nth, False))    # at most 9
+    return r.e.data()
+
+
+def main():
+    store_dir, rexx_dir = sys.argv[1:3]
+    seeds = [(store_dir, 'index-grow-walk-drop', store_grow_walk_drop),
+             (store_dir, 'index-out-of-memory', store_out_of_memory),
+             (rexx_dir, 'index-grow-walk-drop', rexx_grow_walk_drop),
+             (rexx_dir, 'index-out-of-memory', rexx_out_of_memory)]
+    for d, name, make in seeds:
+        with open(os.path.join(d, name), 'wb') as f:
+            f.write(make())
+
+
+if __name__ == '__main__':
+    main()
