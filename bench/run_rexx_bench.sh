@@ -93,6 +93,16 @@ for n in $memsizes; do
       printf "%s,%d,%d,%d,%.1f,%s\n", w, n, k, p, (p - b) * 1024 / k, note }' >> "$mem"
   done
 done
+# Six-letter words too, array only: their entries are the size the
+# figure of 96 bytes per key without an index was measured on, while the
+# compound dictionary keys past the list's length are longer.
+for n in $memsizes; do
+  memkeys=$(keyfile words $n)
+  set -- $(peak none $n); base_kb=$2
+  set -- $(peak array $n)
+  awk -v n=$n -v k=$1 -v p=$2 -v b=$base_kb 'BEGIN {
+    printf "array-6letter,%d,%d,%d,%.1f,\n", n, k, p, (p - b) * 1024 / k }' >> "$mem"
+done
 finished=$(date +%s)
 
 # The table and the goals, from the CSV.
@@ -151,16 +161,17 @@ END {
     print line
   }
 
-  print "\nMemory per key, dictionary keys (peak resident set less a run filling nothing):"
+  print "\nMemory per key, dictionary keys and (array-6letter) six-letter words"
+  print "(peak resident set less a run filling nothing):"
   while ((getline line < mem) > 0) {
     if (line ~ /^way/) continue
     split(line, m, ",")
     if (m[6] ~ /^skipped/)
-      printf "  %-5s N=%-7d not run (%s)\n", m[1], m[2], m[6]
+      printf "  %-13s N=%-7d not run (%s)\n", m[1], m[2], m[6]
     else
-      printf "  %-5s N=%-7d %8.1f bytes per key (%d keys, peak %d KB)%s%s\n", m[1], m[2],
+      printf "  %-13s N=%-7d %8.1f bytes per key (%d keys, peak %d KB)%s%s\n", m[1], m[2],
              m[5], m[3], m[4], m[6] != "" ? "  " m[6] : "",
-             m[1] == "array" && m[2] == 1000000 ? (m[5] <= 150 ? "  ok (goal 150)" : "  OVER (goal 150)") : ""
+             m[1] ~ /^array/ && m[2] == 1000000 ? (m[5] <= 150 ? "  ok (goal 150)" : "  OVER (goal 150)") : ""
   }
 
   print "\nGoals: array time / floor time per call (ok: within the limit, OVER: past it)"
