@@ -1,11 +1,14 @@
 /*
- * table.cpp - the hash table: bucket function, set, get, drop, create and
- * delete (the search itself is inline in table.h). Tables never resize:
- * 1013 chains, newest entry at the head. An entry is allocated once with
- * its key inline and never moves; its value buffer is exactly as long as
- * the value, or absent for the empty value, and a value of unchanged
- * length is rewritten where it is. Every operation either completes or, on
- * memory exhaustion, leaves the table exactly as it was.
+ * table.cpp - the hash table: bucket function, set, drop, remove, create
+ * and delete (the searches are inline in table.h and index.h). The 1013
+ * chains never resize, newest entry at the head; a table whose chains grow
+ * long also keeps a lookup index (index.cpp), and every set and drop here
+ * goes through it when it works, so that no chain is walked. An entry is
+ * allocated once with its key inline and never moves; its value buffer is
+ * exactly as long as the value, or absent for the empty value, and a value
+ * of unchanged length is rewritten where it is. Every operation either
+ * completes or, on memory exhaustion, leaves the table's keys and values
+ * exactly as they were (the index may then have been set aside).
  */
 #include "table.h"
 

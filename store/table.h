@@ -1,7 +1,8 @@
 /*
- * table.h - the layout of a table and its entries, and the key search and
+ * table.h - the layout of a table and its entries, the chain search and
  * short copies, shared by the store's own files and the REXX layer (never
- * installed). The REXX functions call these and the store's internal entry
+ * installed); it ends by including index.h, the lookup index and the
+ * search that every operation uses. The REXX functions call these and the store's internal entry
  * points directly rather than the exported C interface.
  *
  * A table is one zero-filled block of TABLE_BUCKETS + 1 pointer slots: the

@@ -3,6 +3,8 @@
  * key descriptor of the entry produced last; the walk keeps no state of its
  * own, allocates nothing and never looks at the side-table slot. Order:
  * ascending bucket, and within a bucket the chain's newest-first order.
+ * Also the walk's inverse, the entry before a given one, which a table
+ * with a working index finds without walking a chain.
  */
 #include "table.h"
 
