@@ -256,7 +256,7 @@ extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
     table_drop(table, key);
 }
 
-extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
+void table_clear_contents(hash_table *table)
 {
     for (int i = 0; i < TABLE_BUCKETS; ++i) {
         hash_entry *e = table->head[i];
@@ -265,9 +265,18 @@ extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
             free_entry(e);
             e = next;
         }
+        table->head[i] = NULL;
     }
+    // The index's header is a value of the side table: its arrays go
+    // first, while the side table still holds it.
     index_release(table);
     if (table->side)
         kovane_delete(table->side);
+    table->side = NULL;
+}
+
+extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
+{
+    table_clear_contents(table);
     mem_free(table);
 }

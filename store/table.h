@@ -216,6 +216,12 @@ void table_remove(hash_table *table, hash_entry *e, RXSTRING **before);
    the chains (tables without a working index). */
 RXSTRING *chain_walk_before(const hash_table *table, const hash_entry *e);
 
+/* kovane_delete but for the table's own block: frees every entry and
+   value, the index's arrays and the side table, and leaves the block all
+   zero, an empty table as kovane_new made it. Lets the REXX layer hold a
+   dropped array's block back from the heap while its contents go. */
+void table_clear_contents(hash_table *table);
+
 /* The cursor that names key's entry, NULL when the key is absent. */
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
 

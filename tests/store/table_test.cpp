@@ -201,6 +201,28 @@ TEST_F(Table, SideTableIsSeparateAndMadeOnFirstStore)
     // TearDown's kovane_delete must free the side table with its entry.
 }
 
+TEST_F(Table, ClearingContentsKeepsOnlyAnEmptyBlock)
+{
+    long blocks = mem_live_blocks();
+    long long bytes = mem_live_bytes();
+    // Keys enough for one chain to build an index, with long values, a
+    // default and a walk position: every kind of block a table can own.
+    for (int n = 0; n < 40; ++n)
+        set(std::string(n, '\0') + "a", std::string(300, 'v'));
+    RXSTRING d = rx("dflt");
+    ASSERT_EQ(side_set(t, &KEY_DEFAULT, &d), 1);
+    ASSERT_EQ(side_set(t, &KEY_POSITION, &d), 1);
+    ASSERT_NE(index_of(t), nullptr);
+    table_clear_contents(t);
+    EXPECT_EQ(mem_live_blocks(), blocks);
+    EXPECT_EQ(mem_live_bytes(), bytes);
+    hash_table zero;
+    memset(&zero, 0, sizeof zero);
+    EXPECT_EQ(memcmp(t, &zero, sizeof zero), 0) << "as kovane_new made it";
+    set("k", "v"); // and an empty table like any other
+    EXPECT_EQ(walk_all(t), (entries{{"k", "v"}}));
+}
+
 TEST_F(Table, ReservedKeysAreTheDocumentedBytes)
 {
     EXPECT_EQ(str(KEY_DEFAULT), "kovane_dft");
