@@ -39,6 +39,12 @@ inline std::string shown(const std::string &s)
     abort();
 }
 
+/* For the harness's own O(N) loops (walk orders, whole-table checks): no
+   coverage tracing. Their comparisons are not the library's paths, they
+   would only reward inputs for the harness's loop counts, and tracing them
+   costs more than the checks. AddressSanitizer still covers them. */
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
 #define FUZZ_CHECK(cond, detail)                                             \
     do {                                                                     \
         if (!(cond))                                                         \

@@ -52,6 +52,12 @@ def rule_bucket(k):
 ALPHABET = [0x00, 0xFF, ord('a'), ord('b'), ord(' '), ord('!')]
 
 
+def long_keys(pads):
+    """Keys past 16 bytes, which the index hashes another way: "a" behind
+    that many NULs, all in the chain of "a"."""
+    return [([2], pad, bytes(pad) + b'a') for pad in pads]
+
+
 def keys(count, pad_limit):
     """count distinct keys as the targets spell them: (symbols, pad, bytes),
     up to three alphabet bytes behind `pad` leading NULs. Keys of one
@@ -180,19 +186,21 @@ class Store:
 
 
 def store_grow_walk_drop():
-    """One table grown to 600 keys, walked whole now and then; then keys
-    dropped by turns from under the cursor and by key; then new keys,
-    which take the links the dropped ones freed, and more."""
+    """One table grown to 260 keys (slots doubled six times, links seven),
+    long keys among them, walked whole now and then; then keys dropped by
+    turns from under the cursor and by key; then new keys, which take the
+    links the dropped ones freed."""
     s = Store()
     s.new()
-    ks = keys(600, 100)
-    for i, k in enumerate(ks):
-        s.set(k, b'' if i % 3 else b'v%d' % (i % 10))
+    ks = keys(300, 100)
+    ks = ks[:100] + long_keys(range(20, 110, 6)) + ks[100:]
+    for i, k in enumerate(ks[:260]):
+        s.set(k, b'v%d' % (i % 10) if i % 5 == 0 else b'')
         if i % 97 == 0:
             s.check_walk()
     for _ in range(5):
         s.step()
-    for i, k in enumerate(ks[:400]):
+    for i, k in enumerate(ks[:120]):
         if i % 2 and s.cursor[0] is not None:
             s.drop_under_cursor()
             s.step()
@@ -203,49 +211,60 @@ def store_grow_walk_drop():
         if i % 50 == 0:
             s.check_walk()
     s.check_walk()
-    for k in keys(900, 100)[600:]:
-        s.set(k)
-    s.check_walk()
+    for k in ks[260:]:
+        s.set(k, b'')
     return s.e.data()
 
 
-def store_out_of_memory():
-    """The index's allocations made to fail, each case in a table of its
-    own. Values are never empty, so a new key makes two allocations before
-    the index's. Keys are numbered from 1 as they go in; the first three
-    share a chain, so the third builds the index (8 slots, 4 links) and
-    the fourth joins that chain."""
+# Out-of-memory cases shared by both targets: (keys, {key: (nth, sticky)},
+# {key: keys dropped after it}).
+BUILD_FAILURES = [(10, {3: (nth, sticky)}, {})
+                  for nth in range(3, 8) for sticky in (False, True)]
+GROWTH_FAILURES = [(24, {7: (3, False), 8: (3, False)}, {}),
+                   (24, {5: (3, False)}, {}),
+                   (24, {5: (3, False)}, {8: [2, 6]}),  # drops while set aside
+                   (24, {5: (3, False), 11: (3, False)}, {}),
+                   (24, {5: (3, False), 11: (4, True), 23: (4, False)}, {})]
+
+
+def store_tables(cases):
+    """Tables one after another, the index's allocations made to fail as
+    `cases` say: per table its key count, key number -> (failing attempt,
+    sticky), and key number -> keys dropped after it. Values are never
+    empty, so a new key makes two allocations before the index's. Keys are numbered from 1 as they go in; the first three share
+    a chain, so the third builds the index (8 slots, 4 links), and the
+    fourth joins that chain."""
     s = Store()
     ks = keys(300, 60)
-    chain = [k for k in ks if rule_bucket(k[2]) == 0][:4]
-    rest = [k for k in ks if rule_bucket(k[2]) != 0]
-    order = chain + rest
-
-    def table(failures, count=40):
+    order = [k for k in ks if rule_bucket(k[2]) == 0][:4] + \
+            [k for k in ks if rule_bucket(k[2]) != 0]
+    for count, failures, drops in cases:
         s.new()
         for i, k in enumerate(order[:count], 1):
             s.set(k, fail=failures.get(i))
+            for j in drops.get(i, []):
+                s.drop(order[j - 1])
         s.check_walk()
         s.delete()
-
-    # Built by key 3: its attempts 3 to 7 are the side table, the entry,
-    # the header, the slots, the links. A failed header is tried again by
-    # key 4, whose chain is long too.
-    for nth in range(3, 8):
-        table({3: (nth, False)})
-        table({3: (nth, True)})
-    # Keys 7 and 8 find 8 slots full and cannot double them: key 8 sets
-    # the index aside, and key 17 builds it again.
-    table({7: (3, False), 8: (3, False)})
-    # Key 5 needs a fifth link and the link array cannot double: set
-    # aside at 5, built again by key 11, which fails for the slots, then
-    # for the links; and the rebuild after that, at 23.
-    table({5: (3, False)})
-    table({5: (3, False), 11: (3, False)})
-    table({5: (3, False), 11: (4, True), 23: (4, False)})
-    # Growth under failures all the way to a few hundred keys.
-    table({i: (3 + i % 3, i % 2 == 0) for i in range(30, 300, 7)}, count=300)
     return s.e.data()
+
+
+def store_build_out_of_memory():
+    """Built by key 3: its attempts 3 to 7 are the side table, the entry,
+    the header, the slots, the links; each fails once, and from there on.
+    A failed header is tried again by key 4, whose chain is long too."""
+    return store_tables(BUILD_FAILURES)
+
+
+def store_grow_out_of_memory():
+    """Keys 7 and 8 find 8 slots full and cannot double them: key 8 sets
+    the index aside, and key 17 builds it again. Key 5 needs a fifth link
+    and the link array cannot double: set aside at 5, built again by key
+    11 (or later, when keys were dropped meanwhile), which fails for the
+    slots, then for the links, and so on. Then
+    growth under failures up to 150 keys."""
+    long_run = {i: (3 + i % 3, i % 2 == 0) for i in range(20, 150, 7)}
+    return store_tables(GROWTH_FAILURES + [(150, long_run, {})])
 
 
 # ---- rexx_fuzz -----------------------------------------------------------
@@ -340,6 +359,18 @@ class Rexx:
         a[1] = a[0].before(at)
         del a[0].linked[at]
 
+    def drop_key(self, ai, k):
+        """Drops a key the array's walk does not stand on."""
+        a = self.arrays[ai]
+        assert a[1] != k[2]
+        self.call('drop', 2)
+        self.handle(ai)
+        self.e.int(3, 0, 15)
+        self.e.bool(False)  # a key spelled out
+        self.make_key(k)
+        self.failure(None)
+        del a[0].linked[k[2]]
+
     def drop_array(self, ai):
         self.call('drop', 1)
         self.handle(ai)
@@ -376,14 +407,17 @@ class Rexx:
 
 
 def rexx_grow_walk_drop():
-    """An array grown to 150 keys, 60 of its keys dropped from under its
-    walk as it goes, given 40 new keys (into the links those freed), copied
-    with its walk position, the copy walked and dropped from as well."""
+    """An array grown to 100 keys, long ones among them; 40 of its keys
+    dropped from under its walk as it goes and 15 by name; given 25 new
+    keys (into the links those freed), copied with its walk position, the
+    copy walked and dropped from as well."""
     r = Rexx()
     r.new()
-    for i, k in enumerate(keys(150, 40)):
-        r.set(0, k, b'v%d' % (i % 7) if i % 4 else b'')
-    for i in range(60):
+    ks = keys(115, 40)
+    ks = ks[:50] + long_keys(range(20, 41, 2)) + ks[50:]
+    for i, k in enumerate(ks[:100]):
+        r.set(0, k, b'v%d' % (i % 7) if i % 4 == 0 else b'')
+    for i in range(40):
         # One to four steps, then the key the walk stands on: dropped keys
         # lie all along the walk, first of their chain or not.
         for _ in range(1 + i % 4):
@@ -391,10 +425,14 @@ def rexx_grow_walk_drop():
         if r.arrays[0][1] is None:  # the walk ended: it starts again
             r.doover(0)
         r.drop_current(0)
-    for k in keys(190, 40)[150:]:
-        r.set(0, k)
+    named = [k for k in ks[:100] if k[2] in r.arrays[0][0].linked and
+             k[2] != r.arrays[0][1]]
+    for k in named[::4][:15]:
+        r.drop_key(0, k)
+    for k in ks[100:]:
+        r.set(0, k, b'')
     r.copy(0)
-    for _ in range(20):
+    for _ in range(15):
         r.doover(1)
         if r.arrays[1][1] is None:
             r.doover(1)
@@ -402,36 +440,41 @@ def rexx_grow_walk_drop():
     return r.e.data()
 
 
-def rexx_out_of_memory():
-    """Out of memory while an array builds its index (attempts 3 to 7 of
-    the third key of a chain: side table, entry, header, slots, links),
-    while it grows (attempts 3 and 4 of later keys), while a stem's
-    variables come in as a new indexed array, and while a copy builds and
-    grows its own. Two arrays stay first in the list, so a handle is
-    always one byte, and no more than nine live at once."""
-    r = Rexx()
-    ks = keys(200, 17)
-    chain = [k for k in ks if rule_bucket(k[2]) == 0][:4]
-    rest = [k for k in ks if rule_bucket(k[2]) != 0]
-    order = chain + rest
-    r.new()
-    r.new()
+def rexx_order(count):
+    """Keys as store_tables numbers them: three in one chain first."""
+    ks = keys(count + 60, 17)
+    return ([k for k in ks if rule_bucket(k[2]) == 0][:4] +
+            [k for k in ks if rule_bucket(k[2]) != 0])[:count]
 
-    def array(failures, count=40):
-        """A third array, keys numbered from 1 as in store_out_of_memory."""
+
+def rexx_build_out_of_memory():
+    """Out of memory while an array builds its index (attempts 3 to 7 of
+    the third key of a chain: side table, entry, header, slots, links) and
+    while it grows, as in store_build_out_of_memory and
+    store_grow_out_of_memory: each case in an array of its own, made and
+    dropped again."""
+    r = Rexx()
+    order = rexx_order(30)
+    for count, failures, drops in BUILD_FAILURES + GROWTH_FAILURES:
         r.new()
         for i, k in enumerate(order[:count], 1):
-            r.set(2, k, fail=failures.get(i))
-        r.drop_array(2)
+            r.set(0, k, fail=failures.get(i))
+            for j in drops.get(i, []):
+                r.drop_key(0, order[j - 1])
+        r.drop_array(0)
+    return r.e.data()
 
-    for nth in range(3, 8):
-        array({3: (nth, False)})
-        array({3: (nth, True)})
-    array({7: (3, False), 8: (3, False)})
-    array({5: (3, False)})
-    array({5: (3, False), 11: (3, False)})
-    array({5: (3, False), 11: (4, True), 23: (4, False)})
-    for i, k in enumerate(order[:84], 1):
+
+def rexx_copy_out_of_memory():
+    """Out of memory while a stem's variables come in as a new indexed
+    array, and while a copy builds and grows its own. The source array
+    stays first in the list and no more than eight arrays live, so a handle
+    is always one byte."""
+    r = Rexx()
+    order = rexx_order(60)
+    r.new()
+    r.new()
+    for i, k in enumerate(order, 1):
         r.set(0, k, b'' if i % 2 else b'v')
         r.variable(k)
     # The import takes the variables in name order: one allocation for the
@@ -440,27 +483,33 @@ def rexx_out_of_memory():
     # variable that completes the first chain of 3 builds the index: fail
     # its header's entry, its slots, and something further on.
     attempts, counts = 1, {}
-    for t in sorted(k[2] for k in order[:84]):
+    for t in sorted(k[2] for k in order):
         attempts += 1 + 2 + (t == b'')
         counts[rule_bucket(t)] = counts.get(rule_bucket(t), 0) + (t != b'')
         if counts[rule_bucket(t)] == 3:
             break
     for nth in (attempts + 1, attempts + 3, 47):
         r.fromstem((nth, False))   # at most 5 arrays
-    for nth in (9, 21, 40, 61):
-        r.copy(0, (nth, False))    # at most 9
+    for nth in (9, 21, 61):
+        r.copy(0, (nth, False))    # at most 8
     return r.e.data()
 
 
 def main():
     store_dir, rexx_dir = sys.argv[1:3]
     seeds = [(store_dir, 'index-grow-walk-drop', store_grow_walk_drop),
-             (store_dir, 'index-out-of-memory', store_out_of_memory),
+             (store_dir, 'index-build-out-of-memory', store_build_out_of_memory),
+             (store_dir, 'index-grow-out-of-memory', store_grow_out_of_memory),
              (rexx_dir, 'index-grow-walk-drop', rexx_grow_walk_drop),
-             (rexx_dir, 'index-out-of-memory', rexx_out_of_memory)]
+             (rexx_dir, 'index-build-out-of-memory', rexx_build_out_of_memory),
+             (rexx_dir, 'index-copy-out-of-memory', rexx_copy_out_of_memory)]
     for d, name, make in seeds:
+        data = make()
+        # libFuzzer's longest input is the longest seed's, or 4096 bytes:
+        # a longer seed would make every fuzzed input longer, and slower.
+        assert len(data) <= 4096, (name, len(data))
         with open(os.path.join(d, name), 'wb') as f:
-            f.write(make())
+            f.write(data)
 
 
 if __name__ == '__main__':

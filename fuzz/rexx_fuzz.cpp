@@ -133,7 +133,7 @@ bool walks_before(const std::string &a, const stored &ea, const std::string &b,
 }
 
 /* The next key in walk order after `from` (NULL: the first key). */
-const std::string *successor(const array_model &a, const std::string *from)
+FUZZ_UNTRACED const std::string *successor(const array_model &a, const std::string *from)
 {
     const std::string *best = nullptr;
     const stored *best_e = nullptr, *from_e = from ? &a.keys.at(*from) : nullptr;
@@ -149,7 +149,7 @@ const std::string *successor(const array_model &a, const std::string *from)
 }
 
 /* The key just before `of` in walk order, NULL when `of` is first. */
-const std::string *predecessor(const array_model &a, const std::string &of)
+FUZZ_UNTRACED const std::string *predecessor(const array_model &a, const std::string &of)
 {
     const std::string *best = nullptr;
     const stored *best_e = nullptr, &of_e = a.keys.at(of);
@@ -165,7 +165,7 @@ const std::string *predecessor(const array_model &a, const std::string &of)
 }
 
 /* Every key in walk order, sorted once: arrays grow large. */
-std::vector<std::string> walk_order(const array_model &a)
+FUZZ_UNTRACED std::vector<std::string> walk_order(const array_model &a)
 {
     std::vector<std::pair<std::pair<uint32_t, uint64_t>, const std::string *>> at;
     for (const auto &kv : a.keys)
@@ -411,7 +411,7 @@ hash_table *table_of(const std::string &handle)
 /* The array behind a live handle holds exactly what the model says. Its
    index is checked against its chains, O(N), when it has changed shape
    and at every 8th check besides. */
-void check_array(world &w, array_model &a)
+FUZZ_UNTRACED void check_array(world &w, array_model &a)
 {
     hash_table *t = table_of(a.handle);
     std::vector<std::string> want = walk_order(a);
@@ -465,7 +465,7 @@ void add_entry(heap_use &h, size_t key, const std::string &value)
 }
 
 /* Heap blocks and bytes the model's arrays must hold. */
-heap_use model_heap(const world &w)
+FUZZ_UNTRACED heap_use model_heap(const world &w)
 {
     heap_use h;
     for (const array_model &a : w.arrays) {

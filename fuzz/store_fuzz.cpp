@@ -110,7 +110,7 @@ bool walks_before(const std::string &a, const entry_model &ea,
 }
 
 /* The key the walk must produce after `from` (NULL: from the start). */
-const std::string *successor(const table_model &m, const std::string *from)
+FUZZ_UNTRACED const std::string *successor(const table_model &m, const std::string *from)
 {
     const std::string *best = nullptr;
     const entry_model *best_e = nullptr;
@@ -127,7 +127,7 @@ const std::string *successor(const table_model &m, const std::string *from)
 }
 
 /* The key the walk produces just before `of`, NULL when `of` is first. */
-const std::string *predecessor(const table_model &m, const std::string &of)
+FUZZ_UNTRACED const std::string *predecessor(const table_model &m, const std::string &of)
 {
     const std::string *best = nullptr;
     const entry_model *best_e = nullptr, &of_e = m.keys.at(of);
@@ -143,7 +143,7 @@ const std::string *predecessor(const table_model &m, const std::string &of)
 }
 
 /* Every key in walk order, sorted once: a whole walk of a large table. */
-std::vector<const std::string *> walk_order(const table_model &m)
+FUZZ_UNTRACED std::vector<const std::string *> walk_order(const table_model &m)
 {
     std::vector<std::pair<std::pair<uint32_t, uint64_t>, const std::string *>> at;
     for (const auto &kv : m.keys)
@@ -212,19 +212,26 @@ heap_use entry_heap(const std::string &k, const std::string &v)
     return h;
 }
 
-/* Each table's index header is what the model says, and its side table,
-   made only for the index, holds nothing else. An index that has changed
-   shape is checked against the chains. */
+/* The O(N) checks of a table's index and side table: the index agrees
+   with the chains, and the side table, made only for the index, holds
+   nothing else. */
+void check_index_deeply(table_model &m)
+{
+    check_side_keys(m.table, false, false, m.ix.present);
+    check_index_agrees(m.table);
+    m.agreed = m.ix;
+}
+
+/* Each table's index header is what the model says and its side table is
+   there when it should be; a table whose index has changed shape is
+   checked deeply. */
 void check_indexes(state &s)
 {
     for (table_model &m : s.tables) {
         check_index_state(m.table, m.ix);
         FUZZ_CHECK((m.table->side != nullptr) == m.has_side, "side table presence");
-        check_side_keys(m.table, false, false, m.ix.present);
-        if (index_reshaped(m.ix, m.agreed)) {
-            check_index_agrees(m.table);
-            m.agreed = m.ix;
-        }
+        if (index_reshaped(m.ix, m.agreed))
+            check_index_deeply(m);
     }
 }
 
@@ -255,8 +262,8 @@ void check_produced(table_model &m, const std::string &key, RXSTRING *k,
 }
 
 /* A whole walk from the start, with every allocation refused; then the
-   index, when there is one, against the chains. */
-void check_walk(table_model &m)
+   index and the side table, deeply. */
+FUZZ_UNTRACED void check_walk(table_model &m)
 {
     std::vector<const std::string *> order = walk_order(m);
     mem_fail_at(1, true);
@@ -277,7 +284,7 @@ void check_walk(table_model &m)
     }
     FUZZ_CHECK(mem_attempts() == 0, "the walk allocated");
     mem_fail_off();
-    check_index_agrees(m.table);
+    check_index_deeply(m);
 }
 
 /* Arms one failure for the next operation when the input asks for it, in

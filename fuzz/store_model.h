@@ -240,7 +240,7 @@ inline std::string entry_key(const hash_entry *e)
 
 /* One chain against its mirror in the links: the same entries from newest
    to oldest, each found through its own slot. Marks the links it meets. */
-inline size_t check_chain_links(const hash_table *t, const key_index *ix,
+FUZZ_UNTRACED inline size_t check_chain_links(const hash_table *t, const key_index *ix,
                                 uint32_t b, std::vector<char> &seen)
 {
     size_t n = 0;
@@ -270,7 +270,7 @@ inline size_t check_chain_links(const hash_table *t, const key_index *ix,
    while working every entry is reached through its slot and its link, the
    links mirror each chain, no other slot is taken (one at least is free),
    and the free links are exactly the others handed out. O(N + slots). */
-inline void check_index_agrees(const hash_table *t)
+FUZZ_UNTRACED inline void check_index_agrees(const hash_table *t)
 {
     const key_index *ix = index_of(t);
     if (!ix)
@@ -308,7 +308,7 @@ inline void check_index_agrees(const hash_table *t)
 
 /* The side table holds only reserved keys, each once: exactly the ones
    asked for. */
-inline void check_side_keys(const hash_table *t, bool dflt, bool position,
+FUZZ_UNTRACED inline void check_side_keys(const hash_table *t, bool dflt, bool position,
                             bool index)
 {
     if (!t->side)
