@@ -64,6 +64,7 @@ set(REXX_TEST_SOURCES
   tests/rexx_layer/copystep_test.cpp
   tests/rexx_layer/stem_test.cpp
   tests/rexx_layer/register_test.cpp
+  tests/rexx_layer/registry_test.cpp
   tests/rexx_layer/oom_test.cpp
   tests/rexx_layer/platform_test.cpp)
 foreach(variant regina os2)

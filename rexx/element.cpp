@@ -127,7 +127,10 @@ REXX_FUNCTION(arrdrop)
     if (rc)
         return rc;
     if (argc == 1) {
-        registry_remove(table);
+        // Only the call that took the array out of the registry ends it:
+        // a second drop of the handle, from another thread, is refused.
+        if (!registry_remove(table))
+            return RC_BADCALL;
         kovane_delete(table);
     } else {
         RXSTRING *position = side_get(table, &KEY_POSITION);

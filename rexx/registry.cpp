@@ -1,10 +1,17 @@
 /*
  * registry.cpp - the live-array set: open addressing with linear probing
- * over a power-of-two slot array, with tombstones for removed arrays. The
- * slot array comes from the library's heap seam, grows to keep at most half
- * its slots used, and is given back when the last array goes, so an idle
- * library holds no memory. A spin lock guards it: every critical section is
- * a few probes, and none calls out of the library.
+ * over a power-of-two slot array kept at most half full. A removal moves
+ * the rest of its probe run back over the freed slot, so no tombstones
+ * build up and the slot array never has to be rebuilt at the same size. It comes from the library's
+ * heap seam and doubles as the set grows; it is given back when the last
+ * array goes, except at its smallest size, so that a program that keeps
+ * one array at a time allocates nothing here after its first arrnew.
+ *
+ * A spin lock guards it. A critical section is a few probes, or one
+ * pass over the slots when they grow, and never allocates, frees or calls
+ * out of the library: a larger slot array is allocated with the lock
+ * released, and whatever is let go is freed after it is released. A
+ * waiting thread spins on a plain load with the CPU's pause hint.
  */
 #include "registry.h"
 
@@ -15,24 +22,34 @@
 
 namespace {
 
-// A removed array leaves this mark so that probe chains stay unbroken.
-hash_table *const TOMBSTONE = (hash_table *)(uintptr_t)1;
-
 hash_table **slots = NULL;
 size_t capacity = 0; // a power of two, or 0
-size_t used = 0;     // live arrays plus tombstones
 size_t live = 0;
-std::atomic_flag busy = ATOMIC_FLAG_INIT;
+std::atomic<bool> busy(false);
+
+/* Tells the CPU that this is a spin-wait, so that it gives way to the
+   other hardware thread of its core rather than race round the loop. */
+inline void cpu_pause()
+{
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || (defined(__arm__) && __ARM_ARCH >= 7)
+    __asm__ __volatile__("yield");
+#endif
+}
 
 void lock()
 {
-    while (busy.test_and_set(std::memory_order_acquire)) {
-    }
+    // Waiters read the flag, which stays in their own cache, and try to
+    // take it only once it looks free.
+    while (busy.exchange(true, std::memory_order_acquire))
+        while (busy.load(std::memory_order_relaxed))
+            cpu_pause();
 }
 
 void unlock()
 {
-    busy.clear(std::memory_order_release);
+    busy.store(false, std::memory_order_release);
 }
 
 size_t home_of(const void *address)
@@ -46,6 +63,7 @@ size_t home_of(const void *address)
     return (size_t)x & (capacity - 1);
 }
 
+/* The slot that holds address, or the empty slot that ends its probe. */
 size_t find_slot(const void *address)
 {
     size_t i = home_of(address);
@@ -54,74 +72,120 @@ size_t find_slot(const void *address)
     return i;
 }
 
-bool rebuild(size_t new_capacity)
+/* Empties slot i. Each later array of the probe run whose home does not
+   lie between the gap and itself moves into the gap, which passes on to
+   its old slot: every array stays reachable from its home. */
+void close_gap(size_t i)
 {
-    hash_table **fresh =
-        (hash_table **)mem_zalloc(new_capacity * sizeof(hash_table *));
-    if (!fresh)
-        return false;
+    size_t mask = capacity - 1;
+    for (size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
+        size_t from_home = (j - home_of(slots[j])) & mask;
+        if (from_home >= ((j - i) & mask)) {
+            slots[i] = slots[j];
+            i = j;
+        }
+    }
+    slots[i] = NULL;
+}
+
+/* The slot count that holds n arrays at most half full: the current one,
+   or a larger power of two. */
+size_t slots_for(size_t n)
+{
+    size_t want = capacity ? capacity : (size_t)REGISTRY_MIN_SLOTS;
+    while (n * 2 > want)
+        want *= 2;
+    return want;
+}
+
+/* Moves every array into fresh, a zeroed array of n slots. Returns the
+   old slot array, to be freed once the lock is released. */
+hash_table **move_to(hash_table **fresh, size_t n)
+{
     hash_table **old = slots;
     size_t old_capacity = capacity;
     slots = fresh;
-    capacity = new_capacity;
-    used = live;
+    capacity = n;
     for (size_t i = 0; i < old_capacity; ++i)
-        if (old[i] && old[i] != TOMBSTONE)
+        if (old[i])
             slots[find_slot(old[i])] = old[i];
-    mem_free(old);
-    return true;
+    return old;
+}
+
+/* Takes the slot array from the set, which has no array left. */
+hash_table **let_go_slots()
+{
+    hash_table **idle = slots;
+    slots = NULL;
+    capacity = 0;
+    return idle;
 }
 
 } // namespace
 
 int registry_add(hash_table *table)
 {
+    // A larger slot array is allocated with the lock released; when
+    // another thread has changed the set meanwhile, the need is worked
+    // out again.
+    hash_table **spare = NULL;
+    size_t spare_slots = 0;
     lock();
-    if ((used + 1) * 2 > capacity) {
-        // Grow only when live arrays fill the slots; otherwise clearing the
-        // tombstones at the same size makes room.
-        size_t want = capacity ? capacity : 16;
-        while ((live + 1) * 4 > want)
-            want *= 2;
-        if (!rebuild(want)) {
-            unlock();
-            return 0;
+    while (slots_for(live + 1) > capacity) {
+        if (spare_slots >= slots_for(live + 1)) {
+            spare = move_to(spare, spare_slots); // now the old array
+            break;
         }
+        size_t want = slots_for(live + 1);
+        unlock();
+        mem_free(spare);
+        spare = (hash_table **)mem_zalloc(want * sizeof *spare);
+        if (!spare)
+            return 0;
+        spare_slots = want;
+        lock();
     }
-    size_t i = home_of(table);
-    while (slots[i] && slots[i] != TOMBSTONE)
-        i = (i + 1) & (capacity - 1);
-    if (!slots[i])
-        ++used;
-    slots[i] = table;
+    slots[find_slot(table)] = table;
     ++live;
     unlock();
+    mem_free(spare); // the old slot array, or one no longer needed
     return 1;
 }
 
-void registry_remove(hash_table *table)
+bool registry_remove(hash_table *table)
 {
+    hash_table **idle = NULL;
     lock();
-    if (capacity) {
-        size_t i = find_slot(table);
-        if (slots[i] == table) {
-            slots[i] = TOMBSTONE;
-            if (--live == 0) {
-                mem_free(slots);
-                slots = NULL;
-                capacity = used = 0;
-            }
-        }
+    size_t i = table && capacity ? find_slot(table) : 0;
+    bool found = table && capacity && slots[i] == table;
+    if (found) {
+        close_gap(i);
+        if (--live == 0 && capacity > REGISTRY_MIN_SLOTS)
+            idle = let_go_slots();
     }
     unlock();
+    mem_free(idle);
+    return found;
 }
 
 bool registry_has(const void *address)
 {
-    if (!address || address == TOMBSTONE)
+    if (!address) // an empty slot would match it
         return false;
     lock();
     bool found = capacity && slots[find_slot(address)] == address;
     unlock();
     return found;
 }
+
+#ifdef KOVANE_TEST_HOOKS
+void registry_flush(void)
+{
+    hash_table **idle = NULL;
+    lock();
+    if (live == 0)
+        idle = let_go_slots();
+    unlock();
+    mem_free(idle);
+}
+#endif

@@ -9,11 +9,22 @@
 
 #include "table.h"
 
+/* The smallest slot array, which is kept while no array lives. */
+enum { REGISTRY_MIN_SLOTS = 16 };
+
 /* Adds a new array; 0 when memory runs out (the array is then not live). */
 int registry_add(hash_table *table);
-/* Removes an array before it is deleted. */
-void registry_remove(hash_table *table);
+/* Removes a live array, so that it can be ended: false when the address
+   was not live (a second drop of it, say), and then the caller must not
+   touch it. */
+bool registry_remove(hash_table *table);
 /* Whether the address names a live array. */
 bool registry_has(const void *address);
+
+#ifdef KOVANE_TEST_HOOKS
+/* Frees the slot array while no array lives: tests call it to find the
+   heap as it was before any array was made. */
+void registry_flush(void);
+#endif
 
 #endif /* KOVANE_REGISTRY_H */

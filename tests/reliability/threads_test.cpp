@@ -2,9 +2,11 @@
 // their own arrays through the REXX entry points while all of them share
 // the handle registry, and each also throws forged handles at it. Built
 // under ThreadSanitizer, this shows the registry race-free; the checks show
-// every thread's arrays stay exactly its own.
+// every thread's arrays stay exactly its own. Two threads that drop one
+// array at once end it once.
 #include "alloc.h"
 #include "standin/call.h"
+#include "registry.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,7 @@ void worker(int id)
 
 TEST(Threads, EachThreadsArraysStayItsOwn)
 {
+    registry_flush();
     long blocks = mem_live_blocks();
     std::vector<std::thread> pool;
     for (int i = 0; i < THREADS; ++i)
@@ -85,8 +88,39 @@ TEST(Threads, EachThreadsArraysStayItsOwn)
     for (std::thread &t : pool)
         t.join();
     EXPECT_EQ(failures.load(), 0);
+    registry_flush();
     EXPECT_EQ(mem_live_blocks(), blocks);
     printf("threads: %d, REXX calls checked: %ld\n", THREADS, operations.load());
+}
+
+TEST(Threads, TwoDropsOfOneArrayEndItOnce)
+{
+    // Outside the contract, yet harmless: two threads drop each array at
+    // the same moment. One drop ends it and the other is refused, so the
+    // array is freed once.
+    registry_flush();
+    long blocks = mem_live_blocks();
+    for (int round = 0; round < 500; ++round) {
+        outcome made = call(arrnew, {"dflt"});
+        ASSERT_EQ(made.rc, 0u);
+        std::string h = made.result;
+        ASSERT_EQ(call(arrset, {h, "k", std::string(300, 'v')}).rc, 0u);
+        std::atomic<int> go{0};
+        ULONG rc[2];
+        auto dropper = [&](int me) {
+            ++go;
+            while (go.load() < 2) {
+            }
+            rc[me] = call(arrdrop, {h}).rc;
+        };
+        std::thread a(dropper, 0), b(dropper, 1);
+        a.join();
+        b.join();
+        ASSERT_TRUE((rc[0] == 0 && rc[1] == 22) || (rc[0] == 22 && rc[1] == 0))
+            << "round " << round << ": " << rc[0] << " and " << rc[1];
+    }
+    registry_flush();
+    EXPECT_EQ(mem_live_blocks(), blocks);
 }
 
 } // namespace

@@ -139,6 +139,10 @@ TEST_F(OutOfMemory, EveryFunctionThatAllocates)
             }
             for (const std::string &h : arrays)
                 EXPECT_EQ(call(arrdrop, {h}).rc, 0u);
+            // The sweep counts the heap around each trial: what the
+            // registry keeps for later arrays goes too, and so every
+            // trial's first new array meets the registry's allocation.
+            registry_flush();
             return ok;
         });
     }
