@@ -113,8 +113,14 @@ static int replace_value(hash_entry *e, const RXSTRING *value)
     // The buffer is already exactly n bytes: rewriting it in place is the
     // resize realloc would make, without the call (updates of a count or a
     // flag keep their length). The caller may hand back the entry's own
-    // descriptor: then there is nothing to copy.
-    if (value->strptr != e->value.strptr)
+    // descriptor: then there is nothing to copy. Bytes from inside the
+    // value itself may overlap it: copy_bytes reads all of up to 16 bytes
+    // before it writes any, and memmove takes care of longer ones.
+    if (value->strptr == e->value.strptr)
+        return 1;
+    if (n <= 16)
+        copy_bytes(e->value.strptr, value->strptr, n);
+    else
         memmove(e->value.strptr, value->strptr, n);
     return 1;
 }
