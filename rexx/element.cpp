@@ -3,10 +3,12 @@
  * arrnew, arrset, arrget, arrdefault, arrin, arrdrop. An array's default
  * lives in its side table under the reserved default key. A call either
  * does all its work or, refused or out of memory, leaves the array as it
- * was; arrdrop keeps the array's stored walk position naming a live entry.
+ * was; arrdrop keeps the array's stored walk position naming a live entry,
+ * and holds a dropped array's block back for a while (registry.h).
  */
 #include "frame.h"
 
+#include "alloc.h"
 #include "registry.h"
 
 static const call_shape NEW_SHAPE = {0, 1, false, false};
@@ -119,6 +121,20 @@ static void drop_key(hash_table *table, RXSTRING *position, const RXSTRING *key)
     table_drop(table, key);
 }
 
+/* Frees the array's contents at once and queues its block, so that no
+   new array is made at its address while its handle may still be about;
+   the block that leaves the queue is freed. Only the call that took the
+   array out of the registry ends it: a second drop of the handle, from
+   another thread, is refused. */
+static ULONG end_array(hash_table *table)
+{
+    if (!registry_remove(table))
+        return RC_BADCALL;
+    table_clear_contents(table);
+    mem_free(registry_retire(table));
+    return RC_OK;
+}
+
 REXX_FUNCTION(arrdrop)
 {
     (void)called_as, (void)queue;
@@ -127,11 +143,9 @@ REXX_FUNCTION(arrdrop)
     if (rc)
         return rc;
     if (argc == 1) {
-        // Only the call that took the array out of the registry ends it:
-        // a second drop of the handle, from another thread, is refused.
-        if (!registry_remove(table))
-            return RC_BADCALL;
-        kovane_delete(table);
+        rc = end_array(table);
+        if (rc)
+            return rc;
     } else {
         RXSTRING *position = side_get(table, &KEY_POSITION);
         if (position && position->strlength != sizeof(void *))

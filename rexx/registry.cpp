@@ -1,13 +1,23 @@
 /*
- * registry.cpp - the live-array set: open addressing with linear probing
- * over a power-of-two slot array kept at most half full. A removal moves
+ * registry.cpp - the live-array set and the queue of dropped blocks. The
+ * set is open addressing with linear probing over a power-of-two slot
+ * array kept at most half full. A removal moves
  * the rest of its probe run back over the freed slot, so no tombstones
  * build up and the slot array never has to be rebuilt at the same size. It comes from the library's
  * heap seam and doubles as the set grows; it is given back when the last
  * array goes, except at its smallest size, so that a program that keeps
  * one array at a time allocates nothing here after its first arrnew.
  *
- * A spin lock guards it. A critical section is a few probes, or one
+ * The queue holds the blocks of the RETIRED_BLOCKS arrays dropped last,
+ * their contents already freed: while a block is queued no new array can
+ * be made at its address, so its old handle is refused rather than taken
+ * for a newer array. It is a ring of pointers in static storage, so
+ * blocks still queued when the process ends are reachable, not lost; a
+ * block is freed when a newer one takes its place. It holds at most
+ * RETIRED_BLOCKS x 8112 bytes (259,584) on 64-bit systems and
+ * RETIRED_BLOCKS x 4056 (129,792) on 32-bit ones.
+ *
+ * One spin lock guards the set and the queue. A critical section is a few probes, or one
  * pass over the slots when they grow, and never allocates, frees or calls
  * out of the library: a larger slot array is allocated with the lock
  * released, and whatever is let go is freed after it is released. A
@@ -25,6 +35,8 @@ namespace {
 hash_table **slots = NULL;
 size_t capacity = 0; // a power of two, or 0
 size_t live = 0;
+hash_table *retired[RETIRED_BLOCKS];
+size_t next_retired = 0; // where the next block goes: the oldest, once full
 std::atomic<bool> busy(false);
 
 /* Tells the CPU that this is a spin-wait, so that it gives way to the
@@ -178,14 +190,32 @@ bool registry_has(const void *address)
     return found;
 }
 
+hash_table *registry_retire(hash_table *table)
+{
+    lock();
+    hash_table *oldest = retired[next_retired];
+    retired[next_retired] = table;
+    next_retired = (next_retired + 1) % RETIRED_BLOCKS;
+    unlock();
+    return oldest;
+}
+
 #ifdef KOVANE_TEST_HOOKS
 void registry_flush(void)
 {
+    hash_table *queued[RETIRED_BLOCKS];
     hash_table **idle = NULL;
     lock();
+    for (size_t i = 0; i < RETIRED_BLOCKS; ++i) {
+        queued[i] = retired[i];
+        retired[i] = NULL;
+    }
+    next_retired = 0;
     if (live == 0)
         idle = let_go_slots();
     unlock();
+    for (hash_table *block : queued)
+        mem_free(block);
     mem_free(idle);
 }
 #endif

@@ -4,7 +4,9 @@
    one of the right length that names no live array: a dropped array, all
    zero bytes, made-up bytes, bytes near a live handle's. A refusal leaves
    the live arrays as they were. A handle is just its bytes: a string with
-   the same bytes names the same array. */
+   the same bytes names the same array. A dropped array's handle stays
+   refused while the next 31 arrays are made and dropped: none of them is
+   made at its address. */
 options NOEXT_COMMANDS_AS_FUNCS
 call loadkovane
 f = 0
@@ -15,8 +17,8 @@ call arrset live, 'j', 'w'
 hs = length(live)
 f = f + expect(hs = 4 | hs = 8, 1, 'handle length' hs)
 
-/* No array may be made between this drop and the checks that use the
-   dropped handle: a new array could be given the same address. */
+/* The library holds a dropped array's block back for the next 31 drops,
+   so no array made meanwhile can have its address (tested below). */
 dead = arrnew('dflt')
 call arrset dead, 'k', 'v'
 call arrdrop dead
@@ -88,5 +90,22 @@ f = f + expect(arrget(live, 'k'), 'v', 'dropping another array leaves this one')
 call arrdrop live
 f = f + expect40('arrget after dropping the array', 'arrget(a1, "k")', live)
 f = f + expect40('arrget through the rebuilt handle after the drop', 'arrget(a1, "k")', same)
+
+/* A dropped handle does not name the next arrays made: the first right
+   after the drop, nor any of 31 made and dropped one after another */
+gone = arrnew()
+call arrset gone, 'k', 'old'
+call arrdrop gone
+do i = 1 to 31
+  n = arrnew()
+  f = f + expect(n == gone, 0, 'array' i 'after a drop has a handle of its own')
+  call arrset n, 'k', 'new'
+  f = f + expect40('arrset through a dropped handle, array' i 'live',,
+    'arrset(a1, "k", "x")', gone)
+  f = f + expect(arrget(n, 'k'), 'new', 'array' i 'untouched by the dropped handle')
+  call arrdrop n
+  f = f + expect40('arrget through a dropped handle after' i 'more drops',,
+    'arrget(a1, "k")', gone)
+end
 
 exit summary('handles', f)

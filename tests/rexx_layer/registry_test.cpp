@@ -2,7 +2,10 @@
 // (a removal closes its probe run's gap, and nothing else may go astray),
 // a removal says whether it removed, and a program that keeps one array
 // at a time, or one for good and others for a while, allocates nothing
-// but its tables once its first array is made.
+// but its tables once its first array is made. The queue of dropped
+// blocks: a dropped array's contents go at once, its block stays until
+// RETIRED_BLOCKS later drops have passed, its handle is refused all that
+// while, and the queue never holds more than RETIRED_BLOCKS blocks.
 #include "standin/fixture.h"
 
 #include <algorithm>
@@ -71,6 +74,37 @@ TEST_F(Registry, ArraysMadeAndDroppedAllocateOnlyTheirTables)
     std::string kept = new_array();
     pairs();
     drop(kept);
+}
+
+TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
+{
+    long blocks = mem_live_blocks();
+    long long bytes = mem_live_bytes();
+    std::string h = new_array({"dflt"});
+    for (int i = 0; i < 40; ++i) // enough for an index, with long values
+        ASSERT_EQ(call(arrset, {h, std::string(i, '\0') + "k",
+                                std::string(300, 'v')}).rc, 0u);
+    ASSERT_EQ(call(arrdoover, {h}).rc, 0u);
+    drop(h);
+    // Held: the registry's smallest slot array and the one table block.
+    const long long slot_bytes = REGISTRY_MIN_SLOTS * sizeof(void *);
+    EXPECT_EQ(mem_live_blocks(), blocks + 2);
+    EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes + (long long)sizeof(hash_table));
+    for (int later = 1; later <= 3 * RETIRED_BLOCKS; ++later) {
+        std::string n = new_array();
+        EXPECT_NE(n, h) << "a new array at a queued address, drop " << later;
+        drop(n);
+        if (later < RETIRED_BLOCKS) {
+            EXPECT_EQ(call(arrget, {h, "k"}).rc, 22u) << later;
+            EXPECT_EQ(call(arrset, {h, "k", "v"}).rc, 22u) << later;
+            EXPECT_EQ(call(arrdrop, {h}).rc, 22u) << later;
+        }
+        long held = std::min(later + 1, (int)RETIRED_BLOCKS);
+        EXPECT_EQ(mem_live_blocks(), blocks + 1 + held) << later;
+        EXPECT_EQ(mem_live_bytes(),
+                  bytes + slot_bytes + held * (long long)sizeof(hash_table))
+            << later;
+    }
 }
 
 } // namespace
