@@ -72,6 +72,10 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
     for (RXSTRING *cur = NULL; table_step(table, cur, &key, &value);
          cur = key) {
         ULONG k = key->strlength;
+        // The empty key would name the stem itself: setting it would
+        // replace the default and reset every tail written before it.
+        if (k == 0)
+            continue;
         if (k > room) {
             char *grown = (char *)mem_realloc(buffer, stem_len + k);
             if (!grown)
@@ -79,8 +83,7 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
             *buffer_out = buffer = grown;
             room = k;
         }
-        if (k)
-            memcpy(buffer + stem_len, key->strptr, k);
+        memcpy(buffer + stem_len, key->strptr, k);
         block.shvname.strptr = buffer;
         block.shvname.strlength = stem_len + k;
         block.shvvalue = pool_value(value);

@@ -102,6 +102,29 @@ f = f + expect(arrtostem(r, 'x'), '0', 'arrtostem with keys Regina refuses as ta
 t = 'good'
 f = f + expect(x.t, '4', 'the valid key next to keys Regina refuses')
 
+/* The empty key is passed over as well: as a tail it would name the stem
+   itself, replace the default and reset every tail written before it.
+   AAHY shares bucket 0 with the empty key and, set after it, is written
+   first. A round trip keeps the default and drops the empty key. */
+z = arrnew('d')
+call arrset z, '', 'empty'
+call arrset z, 'AAHY', 'aahy'
+call arrset z, 'q', 'qq'
+f = f + expect(arrtostem(z, 'x'), '0', 'arrtostem with the empty key')
+f = f + expect(x.AAHY, 'aahy', 'the empty key: the tail written before it')
+t = 'q'
+f = f + expect(x.t, 'qq', 'the empty key: the tail written after it')
+f = f + expect(x.other, 'd', 'the empty key: an unset tail reads the default')
+f = f + expect(x., 'd', 'the empty key: the stem keeps the default')
+back = arrfromstem('x')
+f = f + expect(arrget(back, 'absent'), 'd', 'the empty key: a round trip keeps the default')
+f = f + expect(walk(back), 'AAHY|q', 'the empty key: a round trip leaves it out')
+call arrdrop z, 'AAHY', 'q'
+call arrdefault z, ''
+x. = 'stem value'
+call arrtostem z, 'x'
+f = f + expect(x., 'X.', 'the empty key alone and no default: the stem is dropped')
+
 /* arrtostem walks with a cursor of its own */
 w = arrnew()
 call arrset w, 'a', 1

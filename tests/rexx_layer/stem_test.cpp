@@ -1,5 +1,5 @@
 // The stem exchange against the scripted interpreter: the exact requests
-// arrtostem makes, the growth of its name buffer, which pool variables
+// arrtostem makes (none for the empty key), the growth of its name buffer, which pool variables
 // arrfromstem takes, and every pool reply that must end a call in error
 // with no array and no pool buffer left behind.
 #include "standin/fixture.h"
@@ -14,6 +14,8 @@ TEST_F(Stem, ToStemDropsThenWritesDefaultThenKeysInWalkOrder)
     for (const char *k : {"b", "a", "B"})
         ASSERT_EQ(call(arrset, {h, k, std::string("v") + k}).rc, 0u);
     ASSERT_EQ(call(arrset, {h, "e", ""}).rc, 0u);
+    // First in walk order, and passed over: it would name the stem.
+    ASSERT_EQ(call(arrset, {h, "", "the stem itself"}).rc, 0u);
     standin::variables()["X.OLD"] = "gone";
     standin::variables()["XY.1"] = "kept";
     for (const char *stem : {"x", "x.", "X"}) {
