@@ -227,6 +227,38 @@ TEST_F(Table, ReservedKeysAreTheDocumentedBytes)
 {
     EXPECT_EQ(str(KEY_DEFAULT), "kovane_dft");
     EXPECT_EQ(str(KEY_POSITION), "kovane_pk");
+    EXPECT_EQ(str(KEY_INDEX), "kovane_ix");
+}
+
+TEST_F(Table, ReservedKeysAreLookedUpInTheChainsTheyAreStoredIn)
+{
+    // A reserved key is looked up in a chain worked out when the library
+    // is compiled, but stored and dropped in the chain bucket_of gives at
+    // run time, through its four-byte steps for these 9- and 10-byte keys.
+    // Each finds only what the other placed if the two agree.
+    RXSTRING v = rx("value");
+    for (const RXSTRING *k : {&KEY_DEFAULT, &KEY_POSITION}) {
+        std::string bytes = str(*k);
+        RXSTRING copy = rx(bytes); // not the constant: searched by bucket_of
+        ASSERT_EQ(side_set(t, k, &v), 1);
+        const hash_entry *stored = t->side->head[bucket_of(k)];
+        ASSERT_NE(stored, nullptr) << bytes;
+        EXPECT_EQ(str(stored->key), bytes);
+        EXPECT_EQ(side_get(t, k), &stored->value) << bytes;
+        EXPECT_EQ(side_get(t, &copy), &stored->value) << bytes;
+        side_drop(t, k);
+        EXPECT_EQ(t->side->head[bucket_of(k)], nullptr) << bytes;
+        EXPECT_EQ(side_get(t, k), nullptr) << bytes;
+    }
+    // The index's header, which the store makes itself once a chain grows
+    // long, is found through the compiled bucket by index_of and side_get.
+    EXPECT_EQ(INDEX_BUCKET, bucket_of(&KEY_INDEX));
+    for (int n = 0; n < 40; ++n)
+        set(std::string(n, '\0') + "a", "v");
+    ASSERT_NE(index_of(t), nullptr);
+    ASSERT_NE(side_get(t, &KEY_INDEX), nullptr);
+    EXPECT_EQ(side_get(t, &KEY_INDEX)->strptr, (char *)index_of(t));
+    EXPECT_EQ(str(t->side->head[bucket_of(&KEY_INDEX)]->key), "kovane_ix");
 }
 
 } // namespace
