@@ -33,7 +33,8 @@ struct call_shape {
 
 const ULONG ANY_COUNT = ~(ULONG)0;
 
-/* True when the argument was left out by the caller (or not passed). */
+/* True when the caller left the argument out. Only an argument below argc
+   may be tested: one that was not passed has no descriptor to read. */
 inline bool left_out(const RXSTRING &arg)
 {
     return arg.strptr == NULL;

@@ -4,8 +4,13 @@
  * variable and by literal name, so tails are never substituted. arrtostem
  * builds every name in one scratch buffer that grows only for a long key;
  * arrfromstem holds at most one name and value from the pool at a time and
- * gives each pair back before asking for the next. Neither leaves a
- * half-built array or an unreleased pool buffer behind on any way out.
+ * gives each pair back before asking for the next. When either returns,
+ * the scratch buffer and every pool buffer have been given back, and a
+ * failed arrfromstem has deleted the array it was building. A failed
+ * arrtostem undoes nothing: when memory runs out part way, the stem stays
+ * dropped and the variables already set stay set. Should the interpreter
+ * longjmp out of a pool request instead of returning, the scratch buffer
+ * of arrtostem, or the array arrfromstem was building, is lost with it.
  */
 #include "frame.h"
 
