@@ -125,6 +125,13 @@ x. = 'stem value'
 call arrtostem z, 'x'
 f = f + expect(x., 'X.', 'the empty key alone and no default: the stem is dropped')
 
+/* A stem name with a period before its last byte names a compound
+   variable, which arrtostem writes as it would a stem: 'x.y' gives X.Y.
+   (the tail "Y." of stem X.). Only that one variable is dropped, not the
+   tails of X. or of X.Y, the default goes to it alone, and each key is
+   written as the tail "Y." and the key. */
+f = f + periodstem()
+
 /* arrtostem walks with a cursor of its own */
 w = arrnew()
 call arrset w, 'a', 1
@@ -185,6 +192,26 @@ do i = 1 to bad.0
 end
 
 exit summary('stem', f)
+
+/* periodstem(): arrtostem with the stem name 'x.y'; the failure count. */
+periodstem: procedure
+f = 0
+x.old = 'old'
+x.y.old = 'y old'
+x.y. = 'before'
+call arrtostem arrnew(), 'x.y'
+f = f + expect(x.y., 'X.Y.', "arrtostem(h, 'x.y'): X.Y. is dropped")
+f = f + expect(x.old, 'old', "arrtostem(h, 'x.y'): the tails of X. stay")
+f = f + expect(x.y.old, 'y old', "arrtostem(h, 'x.y'): the tails under X.Y stay")
+h = arrnew('d')
+call arrset h, 'k', 'v'
+call arrtostem h, 'x.y'
+f = f + expect(x.y., 'd', "arrtostem(h, 'x.y'): X.Y. holds the default")
+t = 'Y.k'
+f = f + expect(x.t, 'v', "arrtostem(h, 'x.y'): a key is the tail Y. and the key")
+f = f + expect(x.y.other, 'X.Y.OTHER', "arrtostem(h, 'x.y'): unset tails do not read the default")
+f = f + expect(x.y.old, 'y old', "arrtostem(h, 'x.y'): the tails under X.Y still stay")
+return f
 
 /* setkey(h, key, value): sets key in h and records it in set. and val. */
 setkey: procedure expose set. val.
