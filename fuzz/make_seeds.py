@@ -10,7 +10,7 @@ them, with the little state that decides how many bytes a choice takes
 (tables, cursors, arrays, where a walk stands) tracked here. The seeds are
 only inputs: should a target's decoding change, they still run, they just
 mean something else.
-    fuzz/make_seeds.py STORE_CORPUS REXX_CORPUS
+    python3 fuzz/make_seeds.py fuzz/corpus/store fuzz/corpus/rexx
 """
 import os
 import sys
