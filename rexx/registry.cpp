@@ -1,9 +1,9 @@
 /*
  * registry.cpp - the live-array set and the queue of dropped blocks. The
  * set is open addressing with linear probing over a power-of-two slot
- * array kept at most half full. A removal moves
- * the rest of its probe run back over the freed slot, so no tombstones
- * build up and the slot array never has to be rebuilt at the same size. It comes from the library's
+ * array kept at most half full. A removal moves the rest of its probe run
+ * back over the freed slot, so no tombstones build up and the slot array
+ * never has to be rebuilt at the same size. It comes from the library's
  * heap seam and doubles as the set grows; it is given back when the last
  * array goes, except at its smallest size, so that a program that keeps
  * one array at a time allocates nothing here after its first arrnew.
@@ -11,17 +11,18 @@
  * The queue holds the blocks of the RETIRED_BLOCKS arrays dropped last,
  * their contents already freed: while a block is queued no new array can
  * be made at its address, so its old handle is refused rather than taken
- * for a newer array. It is a ring of pointers in static storage, so
- * blocks still queued when the process ends are reachable, not lost; a
- * block is freed when a newer one takes its place. It holds at most
- * RETIRED_BLOCKS x 8112 bytes (259,584) on 64-bit systems and
- * RETIRED_BLOCKS x 4056 (129,792) on 32-bit ones.
+ * for a newer array. It is a ring of pointers in static storage, so blocks
+ * still queued when the process ends are reachable, not lost; a block is
+ * freed when a newer one takes its place. It holds at most RETIRED_BLOCKS
+ * x 8112 bytes (259,584) on 64-bit systems, RETIRED_BLOCKS x 4056
+ * (129,792) on 32-bit ones.
  *
- * One spin lock guards the set and the queue. A critical section is a few probes, or one
- * pass over the slots when they grow, and never allocates, frees or calls
- * out of the library: a larger slot array is allocated with the lock
- * released, and whatever is let go is freed after it is released. A
- * waiting thread spins on a plain load with the CPU's pause hint.
+ * One spin lock guards the set and the queue. A critical section is a few
+ * probes, or one pass over the slots when they grow, and never allocates,
+ * frees or calls out of the library: a larger slot array is allocated with
+ * the lock released, and whatever is let go is freed after it is
+ * released. A waiting thread spins on a plain load with the CPU's pause
+ * hint.
  */
 #include "registry.h"
 

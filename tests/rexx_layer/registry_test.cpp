@@ -88,8 +88,9 @@ TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
     drop(h);
     // Held: the registry's smallest slot array and the one table block.
     const long long slot_bytes = REGISTRY_MIN_SLOTS * sizeof(void *);
+    const long long block_bytes = sizeof(hash_table);
     EXPECT_EQ(mem_live_blocks(), blocks + 2);
-    EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes + (long long)sizeof(hash_table));
+    EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes + block_bytes);
     for (int later = 1; later <= 3 * RETIRED_BLOCKS; ++later) {
         std::string n = new_array();
         EXPECT_NE(n, h) << "a new array at a queued address, drop " << later;
@@ -102,7 +103,7 @@ TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
         long held = std::min(later + 1, (int)RETIRED_BLOCKS);
         EXPECT_EQ(mem_live_blocks(), blocks + 1 + held) << later;
         EXPECT_EQ(mem_live_bytes(),
-                  bytes + slot_bytes + held * (long long)sizeof(hash_table))
+                  bytes + slot_bytes + held * block_bytes)
             << later;
     }
 }
