@@ -28,6 +28,7 @@
 #include "alloc.h"
 #include "check.h"
 #include "functions.h"
+#include "registry.h"
 #include "standin/standin.h"
 #include "store_model.h"
 #include "store_probe.h"
@@ -196,6 +197,7 @@ struct world {
     uint64_t links = 0;
     long base_blocks = 0;
     long long base_bytes = 0;
+    long retired = 0; // dropped arrays' blocks the registry holds back
     long long registry_bytes = 0; // learnt when the registry grows
     bool registry_grew = false;   // by the current call
     unsigned long array_checks = 0;
@@ -483,18 +485,22 @@ FUZZ_UNTRACED heap_use model_heap(const world &w)
     return h;
 }
 
-/* The seam holds what the arrays hold and the registry's slot array, one
-   block while any array lives. The registry sizes that array itself: its
-   bytes are learnt from the seam after a call that made it grow (the
-   call's one allocation beyond the model's) and must then be whole slots,
-   at most half of them used; at any other call they stand. */
+/* The seam holds what the arrays hold, the blocks of the last
+   RETIRED_BLOCKS arrays dropped, and the registry's slot array: one block
+   while any array lives, and while none does if it is at its smallest.
+   The registry sizes that array itself: its bytes are learnt from the
+   seam after a call that made it grow (the call's one allocation beyond
+   the model's) and must then be whole slots, at most half of them used;
+   at any other call they stand. */
 void check_heap(world &w, const std::string &what)
 {
     heap_use want = model_heap(w);
     long blocks = mem_live_blocks() - w.base_blocks;
     long long bytes = mem_live_bytes() - w.base_bytes;
+    want.add((long long)sizeof(hash_table) * w.retired, w.retired);
     if (w.arrays.empty()) {
-        w.registry_bytes = 0;
+        if (w.registry_bytes != (long long)(REGISTRY_MIN_SLOTS * HANDLE))
+            w.registry_bytes = 0;
     } else if (w.registry_grew) {
         w.registry_bytes = bytes - want.bytes;
         FUZZ_CHECK(w.registry_bytes % HANDLE == 0 &&
@@ -503,7 +509,7 @@ void check_heap(world &w, const std::string &what)
                        " bytes for " + std::to_string(w.arrays.size()) + " arrays");
     }
     w.registry_grew = false;
-    if (!w.arrays.empty())
+    if (w.registry_bytes)
         want.add(w.registry_bytes);
     FUZZ_CHECK(blocks == want.blocks, what + ": heap blocks " + std::to_string(blocks) +
                                           ", model " + std::to_string(want.blocks));
@@ -632,6 +638,9 @@ expectation model_drop(world &w, int index, const std::vector<argument> &args)
 {
     array_model &a = w.arrays[index];
     if (args.size() == 1) {
+        FUZZ_CHECK(!registry_remove(table_of(a.handle)),
+                   "a dropped array is still in the registry");
+        w.retired = std::min(w.retired + 1, (long)RETIRED_BLOCKS);
         w.dropped.push_back(a.handle);
         if (w.dropped.size() > 8)
             w.dropped.erase(w.dropped.begin());
@@ -725,6 +734,8 @@ expectation model_tostem(world &w, array_model &a, const std::vector<argument> &
     if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
         return fail(RC_NOMEM);
     for (const std::string &k : walk_order(a)) {
+        if (k.empty())
+            continue; // it would name the stem itself
         if (k.size() > room) {
             if (w.oracle.fails())
                 return fail(RC_NOMEM);
@@ -911,6 +922,9 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
         FUZZ_CHECK(got.result.size() == HANDLE, what + ": no handle");
         for (const array_model &a : w.arrays)
             FUZZ_CHECK(a.handle != got.result, what + ": handle already live");
+        // The last few dropped are still held back by the registry.
+        for (const std::string &d : w.dropped)
+            FUZZ_CHECK(d != got.result, what + ": handle of a dropped array");
         pending.handle = got.result;
         w.arrays.push_back(pending);
         check_array(w, w.arrays.back());
@@ -1190,6 +1204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
                "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     mem_fail_off();
+    registry_flush(); // no dropped block or slot array from earlier inputs
     world w;
     w.base_blocks = mem_live_blocks();
     w.base_bytes = mem_live_bytes();
@@ -1204,6 +1219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check_index_agrees(table_of(a.handle));
     while (!w.arrays.empty())
         checked_call(w, F_DROP, {given(w.arrays.back().handle)}, 0, false);
+    registry_flush();
     FUZZ_CHECK(mem_live_blocks() == w.base_blocks, "heap blocks left");
     FUZZ_CHECK(mem_live_bytes() == w.base_bytes, "heap bytes left");
     FUZZ_CHECK(standin::pool_buffers_out() == 0, "pool buffers left");
