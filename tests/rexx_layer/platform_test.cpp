@@ -57,7 +57,13 @@ TEST_F(Platform, PoolBuffersGoBackThroughThePlatformsRelease)
 
 TEST_F(Platform, StemNamesAreUpperCasedByThePlatformRule)
 {
+#ifdef _WIN32
+    // The Windows C runtime names its locales its own way; code page 1252
+    // agrees with Latin-1 on the bytes this test uses.
+    const char *latin1 = setlocale(LC_CTYPE, "German_Germany.1252");
+#else
     const char *latin1 = setlocale(LC_CTYPE, "de_DE.ISO-8859-1");
+#endif
     ASSERT_NE(latin1, nullptr) << "the Latin-1 test locale is missing";
     // Through a volatile: GCC 12 at -O3 folds toupper of a constant as if
     // in the C locale, and would fail this check whatever the locale says.

@@ -9,6 +9,7 @@
 #include "standin/fixture.h"
 
 #include <algorithm>
+#include <deque>
 #include <random>
 
 namespace {
@@ -91,10 +92,17 @@ TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
     const long long block_bytes = sizeof(hash_table);
     EXPECT_EQ(mem_live_blocks(), blocks + 2);
     EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes + block_bytes);
+    // The handles whose blocks the queue holds. One that has left the
+    // queue is free again, and the heap may well hand its block out next.
+    std::deque<std::string> queued = {h};
     for (int later = 1; later <= 3 * RETIRED_BLOCKS; ++later) {
         std::string n = new_array();
-        EXPECT_NE(n, h) << "a new array at a queued address, drop " << later;
+        EXPECT_EQ(std::count(queued.begin(), queued.end(), n), 0)
+            << "a new array at a queued address, drop " << later;
         drop(n);
+        queued.push_back(n);
+        if (queued.size() > RETIRED_BLOCKS)
+            queued.pop_front();
         if (later < RETIRED_BLOCKS) {
             EXPECT_EQ(call(arrget, {h, "k"}).rc, 22u) << later;
             EXPECT_EQ(call(arrset, {h, "k", "v"}).rc, 22u) << later;
