@@ -7,8 +7,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(KOVANE_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KOVANE_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${KOVANE_MINGW_PREFIX}-g++)
+# Empty: the compilers Debian's alternatives choose (win32 threads). The
+# posix-threads toolchain (mingw-i686-posix.cmake) sets "-posix".
+set(CMAKE_C_COMPILER ${KOVANE_MINGW_PREFIX}-gcc${KOVANE_MINGW_COMPILER_SUFFIX})
+set(CMAKE_CXX_COMPILER ${KOVANE_MINGW_PREFIX}-g++${KOVANE_MINGW_COMPILER_SUFFIX})
 set(CMAKE_RC_COMPILER ${KOVANE_MINGW_PREFIX}-windres)
 set(CMAKE_DLLTOOL ${KOVANE_MINGW_PREFIX}-dlltool)
 set(CMAKE_OBJDUMP ${KOVANE_MINGW_PREFIX}-objdump)

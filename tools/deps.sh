@@ -5,7 +5,8 @@
 # makes sure dpkg knows the i386 architecture and apt has its package
 # lists: the 32-bit tests run on libc6:i386 (the loader at
 # /lib/ld-linux.so.2) and on Debian's i386 Regina, which
-# tools/i386_regina.sh downloads and unpacks without installing it. With
+# tools/i386_regina.sh downloads and unpacks without installing it, and the
+# Windows DLL's tests run under wine32:i386. With
 # --list it only prints the target's packages, one a line (the README's
 # lists are checked against these).
 #   tools/deps.sh [--list] check|demo|bench|fuzz|win32
@@ -24,7 +25,8 @@ case "$target" in
   demo)  want="cmake g++ libregina3-dev regina-rexx wamerican" ;;
   check) want="cmake g++ libregina3-dev regina-rexx libgtest-dev locales valgrind
                clang libclang-rt-14-dev g++-multilib libc6:i386
-               g++-mingw-w64-i686 binutils-mingw-w64-i686
+               g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+               wine wine32:i386
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   bench) want="cmake g++ libregina3-dev regina-rexx libbenchmark-dev valgrind
                wamerican gnuplot-nox time" ;;
