@@ -22,6 +22,11 @@ const int KEYS = 50;
 
 std::atomic<long> operations{0};
 std::atomic<long> failures{0};
+// Whole-array drops begun, by every thread. A dropped array's block is
+// held back until RETIRED_BLOCKS more drops have queued theirs, whichever
+// threads made them; then another thread's new array may be made at its
+// address.
+std::atomic<long> array_drops{0};
 
 void expect(bool ok)
 {
@@ -72,9 +77,19 @@ void worker(int id)
         if (forged != h && forged != copied.result)
             expect(call(arrget, {forged, "0"}).rc == 22);
 
-        expect(call(arrdrop, {h}).rc == 0);
+        ++array_drops;
         expect(call(arrdrop, {copied.result}).rc == 0);
-        expect(call(arrget, {h, "0"}).rc == 22);
+        long begun = array_drops.load();
+        ++array_drops;
+        expect(call(arrdrop, {h}).rc == 0);
+        // Refused while its block is surely still queued: each other
+        // thread may have had one drop under way when this one began, and
+        // fewer than RETIRED_BLOCKS others have begun since. The registry
+        // is asked, not arrget, which would read another thread's array
+        // through a handle made again.
+        bool live = registry_has(table_of(h));
+        if (array_drops.load() - begun + THREADS - 1 < RETIRED_BLOCKS)
+            expect(!live);
     }
 }
 
