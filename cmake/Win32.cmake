@@ -79,7 +79,10 @@ add_test(NAME win32_version
   COMMAND ${wine_sh} ${wine_prefix} run ${wine_bin}/dll_version.exe
           Z:${KOVANE_WIN32_DLL_FILE})
 # Exit codes reach ctest cut to 8 bits, and a crash's code may end in a zero
-# byte; Wine's report of it is caught instead.
+# byte; Wine's report of it is caught instead. The timeouts, far above the
+# few seconds these take, only catch a Wine that hangs.
 set_tests_properties(win32_store_tests win32_rexx_tests win32_calls win32_version
   PROPERTIES LABELS wine FIXTURES_REQUIRED wine
              FAIL_REGULAR_EXPRESSION "Unhandled exception")
+set_tests_properties(wine_start wine_stop win32_store_tests win32_rexx_tests
+  win32_calls win32_version PROPERTIES TIMEOUT 300)
