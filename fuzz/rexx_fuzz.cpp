@@ -98,14 +98,6 @@ const char *const REGISTERED_NAMES[] = {
 
 /* ---- the model ---------------------------------------------------- */
 
-uint32_t rule_bucket(const std::string &k)
-{
-    uint32_t h = 0;
-    for (unsigned char c : k)
-        h = (2 * h + c) % TABLE_BUCKETS;
-    return h;
-}
-
 struct stored {
     std::string value;
     uint64_t linked;
@@ -125,45 +117,6 @@ struct array_model {
     index_mirror ix;
     index_mirror agreed; // the index when last checked against the chains
 };
-
-bool walks_before(const std::string &a, const stored &ea, const std::string &b,
-                  const stored &eb)
-{
-    uint32_t ba = rule_bucket(a), bb = rule_bucket(b);
-    return ba != bb ? ba < bb : ea.linked > eb.linked;
-}
-
-/* The next key in walk order after `from` (NULL: the first key). */
-FUZZ_UNTRACED const std::string *successor(const array_model &a, const std::string *from)
-{
-    const std::string *best = nullptr;
-    const stored *best_e = nullptr, *from_e = from ? &a.keys.at(*from) : nullptr;
-    for (const auto &kv : a.keys) {
-        if (from && !walks_before(*from, *from_e, kv.first, kv.second))
-            continue;
-        if (!best || walks_before(kv.first, kv.second, *best, *best_e)) {
-            best = &kv.first;
-            best_e = &kv.second;
-        }
-    }
-    return best;
-}
-
-/* The key just before `of` in walk order, NULL when `of` is first. */
-FUZZ_UNTRACED const std::string *predecessor(const array_model &a, const std::string &of)
-{
-    const std::string *best = nullptr;
-    const stored *best_e = nullptr, &of_e = a.keys.at(of);
-    for (const auto &kv : a.keys) {
-        if (!walks_before(kv.first, kv.second, of, of_e))
-            continue;
-        if (!best || walks_before(*best, *best_e, kv.first, kv.second)) {
-            best = &kv.first;
-            best_e = &kv.second;
-        }
-    }
-    return best;
-}
 
 /* Every key in walk order, sorted once: arrays grow large. */
 FUZZ_UNTRACED std::vector<std::string> walk_order(const array_model &a)
@@ -652,7 +605,7 @@ expectation model_drop(world &w, int index, const std::vector<argument> &args)
         if (!a.keys.count(k))
             continue;
         if (a.position == AT_KEY && a.position_key == k) {
-            const std::string *p = predecessor(a, k);
+            const std::string *p = walk_predecessor(a.keys, k);
             a.position = p ? AT_KEY : AT_START;
             a.position_key = p ? *p : std::string();
         }
@@ -668,8 +621,8 @@ expectation model_doover(world &w, array_model &a, const std::vector<argument> &
             return fail(RC_NOMEM);
         a.position = AT_START;
     }
-    const std::string *next = successor(
-        a, args.size() == 2 || a.position == AT_START ? nullptr : &a.position_key);
+    const std::string *next = walk_successor(
+        a.keys, args.size() == 2 || a.position == AT_START ? nullptr : &a.position_key);
     if (!next) {
         a.position = AT_START;
         return expectation();

@@ -46,14 +46,6 @@ const int MAX_OPS = 3000;
 
 /* The bucket rule, written again here so that the library's own faster
    form is checked against it. */
-uint32_t rule_bucket(const std::string &k)
-{
-    uint32_t h = 0;
-    for (unsigned char c : k)
-        h = (2 * h + c) % TABLE_BUCKETS;
-    return h;
-}
-
 RXSTRING rx(const std::string &s)
 {
     RXSTRING r;
@@ -100,47 +92,6 @@ struct state {
     index_floor floor = {0, 0};
     alloc_oracle oracle;  // the current operation's allocations
 };
-
-/* Walk order: ascending bucket, then the key linked last first. */
-bool walks_before(const std::string &a, const entry_model &ea,
-                  const std::string &b, const entry_model &eb)
-{
-    uint32_t ba = rule_bucket(a), bb = rule_bucket(b);
-    return ba != bb ? ba < bb : ea.linked > eb.linked;
-}
-
-/* The key the walk must produce after `from` (NULL: from the start). */
-FUZZ_UNTRACED const std::string *successor(const table_model &m, const std::string *from)
-{
-    const std::string *best = nullptr;
-    const entry_model *best_e = nullptr;
-    const entry_model *from_e = from ? &m.keys.at(*from) : nullptr;
-    for (const auto &kv : m.keys) {
-        if (from && !walks_before(*from, *from_e, kv.first, kv.second))
-            continue;
-        if (!best || walks_before(kv.first, kv.second, *best, *best_e)) {
-            best = &kv.first;
-            best_e = &kv.second;
-        }
-    }
-    return best;
-}
-
-/* The key the walk produces just before `of`, NULL when `of` is first. */
-FUZZ_UNTRACED const std::string *predecessor(const table_model &m, const std::string &of)
-{
-    const std::string *best = nullptr;
-    const entry_model *best_e = nullptr, &of_e = m.keys.at(of);
-    for (const auto &kv : m.keys) {
-        if (!walks_before(kv.first, kv.second, of, of_e))
-            continue;
-        if (!best || walks_before(*best, *best_e, kv.first, kv.second)) {
-            best = &kv.first;
-            best_e = &kv.second;
-        }
-    }
-    return best;
-}
 
 /* Every key in walk order, sorted once: a whole walk of a large table. */
 FUZZ_UNTRACED std::vector<const std::string *> walk_order(const table_model &m)
@@ -546,7 +497,7 @@ void do_drop(state &s, table_model &m, const RXSTRING *key)
 void drop_under_cursor(state &s, table_model &m, size_t ci)
 {
     cursor_model c = m.cursors[ci];
-    const std::string *p = predecessor(m, c.key);
+    const std::string *p = walk_predecessor(m.keys, c.key);
     std::string before_key = p ? *p : std::string();
     RXSTRING *want = p ? m.keys.at(before_key).key_desc : nullptr;
     mem_fail_at(1, true);
@@ -597,7 +548,7 @@ void op_step(table_model &m, FuzzedDataProvider &in)
     }
     cursor_model &c =
         m.cursors[in.ConsumeIntegralInRange<size_t>(0, m.cursors.size() - 1)];
-    const std::string *want = successor(m, c.at ? &c.key : nullptr);
+    const std::string *want = walk_successor(m.keys, c.at ? &c.key : nullptr);
     RXSTRING *k = (RXSTRING *)&c, *v = (RXSTRING *)&c;
     mem_fail_at(1, true);
     int got = kovane_iterate(m.table, c.at, &k, &v);

@@ -26,6 +26,62 @@
 #include <string>
 #include <vector>
 
+/* The bucket rule, written out from its definition: (2h + byte) mod 1013. */
+inline uint32_t rule_bucket(const std::string &k)
+{
+    uint32_t h = 0;
+    for (unsigned char c : k)
+        h = (2 * h + c) % TABLE_BUCKETS;
+    return h;
+}
+
+/* Walk order between two keys of a model, whose entries count when they
+   were linked: ascending bucket, then the key linked last first. */
+template <class Entry>
+bool walks_before(const std::string &a, const Entry &ea, const std::string &b,
+                  const Entry &eb)
+{
+    uint32_t ba = rule_bucket(a), bb = rule_bucket(b);
+    return ba != bb ? ba < bb : ea.linked > eb.linked;
+}
+
+/* The key the walk must produce after `from` (NULL: from the start). */
+template <class Keys>
+FUZZ_UNTRACED const std::string *walk_successor(const Keys &keys,
+                                                const std::string *from)
+{
+    const std::string *best = nullptr;
+    const typename Keys::mapped_type *best_e = nullptr;
+    const typename Keys::mapped_type *from_e = from ? &keys.at(*from) : nullptr;
+    for (const auto &kv : keys) {
+        if (from && !walks_before(*from, *from_e, kv.first, kv.second))
+            continue;
+        if (!best || walks_before(kv.first, kv.second, *best, *best_e)) {
+            best = &kv.first;
+            best_e = &kv.second;
+        }
+    }
+    return best;
+}
+
+/* The key the walk produces just before `of`, NULL when `of` is first. */
+template <class Keys>
+FUZZ_UNTRACED const std::string *walk_predecessor(const Keys &keys,
+                                                  const std::string &of)
+{
+    const std::string *best = nullptr;
+    const typename Keys::mapped_type *best_e = nullptr, &of_e = keys.at(of);
+    for (const auto &kv : keys) {
+        if (!walks_before(kv.first, kv.second, of, of_e))
+            continue;
+        if (!best || walks_before(*best, *best_e, kv.first, kv.second)) {
+            best = &kv.first;
+            best_e = &kv.second;
+        }
+    }
+    return best;
+}
+
 /* The seam's failure rule, replayed: which attempt of an operation fails. */
 struct alloc_oracle {
     long nth = 0;
