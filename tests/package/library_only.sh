@@ -6,12 +6,7 @@
 # regina, valgrind or clang entry lands in its cache - nor registers a test.
 #   library_only.sh WORKDIR
 set -eu
-src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$1"
-mkdir -p "$1"
-work=$(cd "$1" && pwd)
-build="$work/build"
-unset MAKEFLAGS MFLAGS MAKELEVEL
+. "$(dirname "$0")/workdir.sh" "$1"
 
 fail() { echo "library_only.sh: $*" >&2; exit 1; }
 

@@ -8,12 +8,7 @@
 # then uninstalled as well.
 #   prefix_install.sh WORKDIR
 set -eu
-src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$1"
-mkdir -p "$1"
-work=$(cd "$1" && pwd)
-build="$work/build"
-unset MAKEFLAGS MFLAGS MAKELEVEL DESTDIR LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+. "$(dirname "$0")/workdir.sh" "$1"
 
 fail() { echo "prefix_install.sh: $*" >&2; exit 1; }
 # Every file and link under a directory, one per line, sorted.

@@ -12,11 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: needs root - it runs make install as root in a tree that another user owns"
   exit 77
 fi
-src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$1"
-mkdir -p "$1"
-work=$(cd "$1" && pwd)
-unset MAKEFLAGS MFLAGS MAKELEVEL DESTDIR LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+. "$(dirname "$0")/workdir.sh" "$1"
 
 fail() { echo "root_install.sh: $*" >&2; exit 1; }
 uid=$(id -u nobody)

@@ -9,13 +9,8 @@
 #   found fails and keeps the manifest, so the right DESTDIR still works.
 #   uninstall.sh WORKDIR
 set -eu
-src=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$1"
-mkdir -p "$1"
-work=$(cd "$1" && pwd)
-build="$work/build"
+. "$(dirname "$0")/workdir.sh" "$1"
 manifest="$build/install_manifest.txt"
-unset MAKEFLAGS MFLAGS MAKELEVEL DESTDIR LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 
 fail() { echo "uninstall.sh: $*" >&2; exit 1; }
 files_under() { (cd "$1" && find . ! -type d | sort); }
