@@ -176,7 +176,7 @@ static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
 int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
                 bool may_index)
 {
-    if (may_index && table->side) {
+    if (may_index && !likely_small(table)) {
         key_index *ix = index_of(table);
         if (ix)
             return indexed_store(table, ix, key, value);
@@ -218,9 +218,10 @@ static void free_entry(hash_entry *e)
 
 /* Unlinks e from its chain, walking the chain for its predecessor: tables
    without a working index have short chains. */
-static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e)
+static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e,
+                         uint32_t bucket)
 {
-    hash_entry **link = &table->head[e->bucket];
+    hash_entry **link = &table->head[bucket];
     while (*link != e)
         link = &(*link)->next;
     *link = e->next;
@@ -236,21 +237,22 @@ void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
     } else {
         if (before)
             *before = chain_walk_before(table, e);
-        chain_unlink(table, ix, e);
+        chain_unlink(table, ix, e, (uint32_t)e->bucket);
     }
     free_entry(e);
 }
 
 void table_drop(hash_table *table, const RXSTRING *key)
 {
-    key_index *ix = table->side ? index_of(table) : NULL;
+    key_index *ix = likely_small(table) ? NULL : index_of(table);
     hash_entry *e;
     if (ix && ix->slots) {
         e = index_drop(table, ix, key);
     } else {
-        e = find_entry(table, key, bucket_of(key));
+        uint32_t bucket = bucket_of(key);
+        e = find_entry(table, key, bucket);
         if (e)
-            chain_unlink(table, ix, e);
+            chain_unlink(table, ix, e, bucket);
     }
     if (e)
         free_entry(e);
