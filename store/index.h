@@ -65,8 +65,13 @@ enum { INDEX_CHAIN_TRIGGER = 3 }; /* small tests and fuzz inputs reach it */
 enum { INDEX_CHAIN_TRIGGER = 8 };
 #endif
 
-extern const RXSTRING KEY_INDEX; /* "kovane_ix" */
-constexpr uint32_t INDEX_BUCKET = literal_bucket("kovane_ix", 9);
+/* The reserved side-table key whose value is the index header. Its bytes
+   are a constant here so that the bucket is worked out when compiling and
+   index_of compares against a literal; KEY_INDEX is the same key. */
+constexpr char INDEX_KEY[] = "kovane_ix";
+constexpr size_t INDEX_KEY_LENGTH = sizeof INDEX_KEY - 1;
+extern const RXSTRING KEY_INDEX;
+constexpr uint32_t INDEX_BUCKET = literal_bucket(INDEX_KEY, INDEX_KEY_LENGTH);
 
 /* The 64-bit product of a and b folded to 64 bits: the mixing step of the
    key hash. With 128-bit arithmetic it is one multiply. */
@@ -127,7 +132,8 @@ inline key_index *index_of(const hash_table *table)
     if (!side)
         return NULL;
     for (const hash_entry *e = side->head[INDEX_BUCKET]; e; e = e->next)
-        if (e->key.strlength == 9 && memcmp(key_bytes(e), "kovane_ix", 9) == 0)
+        if (e->key.strlength == INDEX_KEY_LENGTH &&
+            memcmp(key_bytes(e), INDEX_KEY, INDEX_KEY_LENGTH) == 0)
             return (key_index *)e->value.strptr;
     return NULL;
 }

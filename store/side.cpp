@@ -16,7 +16,7 @@ static_assert(literal_bucket("abc", 3) == 683 && literal_bucket("\xff", 1) == 25
 
 const RXSTRING KEY_DEFAULT = {10, (char *)"kovane_dft"};
 const RXSTRING KEY_POSITION = {9, (char *)"kovane_pk"};
-const RXSTRING KEY_INDEX = {9, (char *)"kovane_ix"};
+const RXSTRING KEY_INDEX = {INDEX_KEY_LENGTH, (char *)INDEX_KEY};
 static constexpr uint32_t DEFAULT_BUCKET = literal_bucket("kovane_dft", 10);
 static constexpr uint32_t POSITION_BUCKET = literal_bucket("kovane_pk", 9);
 static_assert(INDEX_BUCKET != DEFAULT_BUCKET && INDEX_BUCKET != POSITION_BUCKET,
