@@ -15,6 +15,7 @@
  */
 // standin.h first: it asks rexxsaa.h for the variable pool's types.
 #include "standin/standin.h"
+#include "check.h"
 #include "kovane.h"
 
 #include <windows.h>
@@ -69,16 +70,6 @@ _stack_call:
 )");
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string &what)
-{
-    if (!ok) {
-        printf("FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 struct export_row {
     unsigned ordinal;

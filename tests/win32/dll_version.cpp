@@ -18,6 +18,8 @@
 #include <rexxsaa.h>
 #include <windows.h>
 
+#include "check.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -25,16 +27,6 @@
 #include <vector>
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string &what)
-{
-    if (!ok) {
-        printf("FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 std::string narrow(const wchar_t *w)
 {
