@@ -16,20 +16,11 @@ if ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
   exit 1
 fi
 
-# The copy holds the tracked files and the untracked ones that are not
-# ignored, as the working tree has them: build directories stay out.
 version=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)
 stage="$out/src/kovane-$version"
 rm -rf "$out/src" "$out"/*.deb "$out"/*.buildinfo "$out"/*.changes
 mkdir -p "$stage"
-if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git -C "$here" ls-files -z --cached --others --exclude-standard |
-    (cd "$here" && tar --null --files-from=- --ignore-failed-read -cf -) |
-    tar -C "$stage" -xf -
-else
-  tar -C "$here" --exclude=./build --exclude='./build-*' --exclude=./.git \
-    -cf - . | tar -C "$stage" -xf -
-fi
+"$here/tools/copy_tree.sh" "$here" "$stage"
 
 # A make that runs this (make check, through ctest) must not hand its job
 # server or flags down into debhelper's own make.

@@ -32,17 +32,8 @@ run_make() {
 }
 root_files() { find "$tree" -user 0 | sed -n '1,20p'; }
 
-# The copy holds the tracked files and the untracked ones that are not
-# ignored, as the working tree has them: build directories stay out.
 mkdir "$tree/src"
-if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git -C "$src" ls-files -z --cached --others --exclude-standard |
-    (cd "$src" && tar --null --files-from=- --ignore-failed-read -cf -) |
-    tar -C "$tree/src" -xf -
-else
-  tar -C "$src" --exclude=./build --exclude='./build-*' --exclude=./.git \
-    -cf - . | tar -C "$tree/src" -xf -
-fi
+"$src/tools/copy_tree.sh" "$src" "$tree/src"
 chown -R "$uid:$gid" "$tree"
 
 echo "== make, as nobody"
