@@ -226,8 +226,10 @@ void table_clear_contents(hash_table *table);
 RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
 
 /* The cursor of the entry that comes just before `key`'s entry in walk
-   order, or NULL when it is the first or the key is absent. Lets a caller
-   keep a stored walk position valid when it drops the entry it names. */
+   order, or NULL when it is the first or the key is absent: the inverse
+   of a step, asked by the tests and fuzz models. A caller that drops the
+   entry a stored walk position names uses table_remove, which gives the
+   same cursor with no second search. */
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
 
 /* The index and the searches through it need the definitions above. */
