@@ -7,6 +7,9 @@
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
 #               built in build-fuzz
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
+#   make win64  cross-build build-win64/kovane.dll for 64-bit Windows
+#   make dist-win    run make check, then copy the two Windows zips it made
+#               and tested into build/dist
 #   make install     install under PREFIX (default /usr/local), or DESTDIR
 #   make uninstall   remove what the last make install installed
 #   make deb         build the Debian packages into build/deb
@@ -17,6 +20,7 @@ BUILD ?= build
 CHECK_BUILD ?= build-check
 FUZZ_BUILD ?= build-fuzz
 WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
 CHECK_ARGS = -DBUILD_TESTING=ON -DKOVANE_M32=ON -DKOVANE_WIN32=ON \
   -DKOVANE_SANITIZERS=ON -DKOVANE_FUZZ=ON
 FUZZ_SECONDS ?= 600
@@ -25,6 +29,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # and never puts this directory on the cross compiler's include path.
 REXXSAA_INCLUDE_DIR ?= /usr/include
 PREFIX ?= /usr/local
+# The project's version, as CMakeLists.txt gives it (the zips carry it).
+VERSION := $(shell sed -n "s/^project.kovane VERSION \([0-9.]*\).*/\1/p" CMakeLists.txt)
 DEB_DIR ?= $(BUILD)/deb
 # Resolved once, from the directory make runs in, for install and uninstall
 # alike (cmake --install and the uninstall script run in different ones).
@@ -34,7 +40,7 @@ override DESTDIR := $(if $(DESTDIR),$(abspath $(DESTDIR)))
 # wrote into the build directory, also when they fail.
 give_back = trap 'tools/return_to_owner.sh $(1)' EXIT;
 
-.PHONY: all configure check demo bench win32 install uninstall deb fuzz clean
+.PHONY: all configure check demo bench win32 win64 dist-win install uninstall deb fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -62,12 +68,28 @@ bench:
 	bench/callgrind_counts.sh $(BUILD)
 	bench/run_rexx_bench.sh $(BUILD)
 
+# The Windows DLL into build directory $(1), for mingw-w64 processor $(2).
+windows_dll = cmake -S . -B $(1) -DKOVANE_WIN32_DLL=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$(2).cmake \
+	  -DREXXSAA_INCLUDE_DIR=$(REXXSAA_INCLUDE_DIR) && \
+	cmake --build $(1) -j $(JOBS)
+
 win32:
 	tools/deps.sh win32
-	cmake -S . -B $(WIN32_BUILD) -DKOVANE_WIN32_DLL=ON \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
-	  -DREXXSAA_INCLUDE_DIR=$(REXXSAA_INCLUDE_DIR)
-	cmake --build $(WIN32_BUILD) -j $(JOBS)
+	$(call windows_dll,$(WIN32_BUILD),i686)
+
+win64:
+	tools/deps.sh win64
+	$(call windows_dll,$(WIN64_BUILD),x86_64)
+
+# The zips hold the DLLs that make check's Wine tests ran, and one of those
+# tests unpacks each zip and runs it; so they are made by make check, in its
+# tree, and copied from there only when every test has passed.
+dist-win: check
+	mkdir -p $(BUILD)/dist
+	cp $(CHECK_BUILD)/dist/kovane-$(VERSION)-win32.zip \
+	  $(CHECK_BUILD)/dist/kovane-$(VERSION)-win64.zip $(BUILD)/dist/
+	ls -l $(BUILD)/dist/kovane-$(VERSION)-win*.zip
 
 # Only the library is built: it is all that is installed.
 install:
@@ -97,4 +119,4 @@ fuzz:
 	rexx=$$?; wait $$! && exit $$rexx
 
 clean:
-	rm -rf $(BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD)
+	rm -rf $(BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)

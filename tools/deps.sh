@@ -6,10 +6,10 @@
 # lists: the 32-bit tests run on libc6:i386 (the loader at
 # /lib/ld-linux.so.2) and on Debian's i386 Regina, which
 # tools/i386_regina.sh downloads and unpacks without installing it, and the
-# Windows DLL's tests run under wine32:i386. With
+# Windows DLLs' tests run under wine32:i386 and wine64. With
 # --list it only prints the target's packages, one a line (the README's
 # lists are checked against these).
-#   tools/deps.sh [--list] check|demo|bench|fuzz|win32
+#   tools/deps.sh [--list] check|demo|bench|fuzz|win32|win64
 #
 # Plain make (and make install) needs only cmake, g++ and libregina3-dev;
 # the test tools are looked for only by make check's build.
@@ -26,12 +26,14 @@ case "$target" in
   check) want="cmake g++ libregina3-dev regina-rexx libgtest-dev locales valgrind
                clang libclang-rt-14-dev g++-multilib libc6:i386
                g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-               wine wine32:i386
+               g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
+               binutils-mingw-w64-x86-64 wine wine32:i386 wine64
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   bench) want="cmake g++ libregina3-dev regina-rexx libbenchmark-dev valgrind
                wamerican gnuplot-nox time" ;;
   fuzz)  want="cmake g++ libregina3-dev libgtest-dev clang libclang-rt-14-dev" ;;
   win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
+  win64) want="cmake g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libregina3-dev" ;;
   *) echo "deps.sh: unknown target '$target'" >&2; exit 2 ;;
 esac
 if [ -n "$list" ]; then

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Writes the three linker files from exports/exports.txt into DIR (default
-# exports/): the Linux version script, the Windows module-definition file
-# and the OS/2 module-definition file. make check regenerates them into a
+# Writes the four linker files from exports/exports.txt into DIR (default
+# exports/): the Linux version script, the module-definition files of the
+# 32-bit and the 64-bit Windows DLL, and the OS/2 module-definition file. make check regenerates them into a
 # scratch directory and compares, so a name or ordinal cannot drift.
 #   tools/gen_exports.sh [DIR]
 set -eu
@@ -25,7 +25,7 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
 # keeps the exported name plain; the DLL links with stdcall fix-ups off, so
 # a function whose convention disagrees with its kind here fails the link.
 {
-  echo "; Windows exports, made by tools/gen_exports.sh from exports.txt."
+  echo "; 32-bit Windows exports, made by tools/gen_exports.sh from exports.txt."
   echo "LIBRARY kovane"
   echo "EXPORTS"
   rows | while read -r ord name kind; do
@@ -36,6 +36,15 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
     esac
   done
 } > "$out/kovane.def"
+
+# x86-64 Windows has one calling convention and decorates no symbol, so
+# each export is its plain name.
+{
+  echo "; 64-bit Windows exports, made by tools/gen_exports.sh from exports.txt."
+  echo "LIBRARY kovane"
+  echo "EXPORTS"
+  rows | while read -r ord name kind; do echo "  $name @$ord"; done
+} > "$out/kovane_win64.def"
 
 {
   echo "; OS/2 module definition, made by tools/gen_exports.sh from exports.txt."

@@ -30,6 +30,8 @@ std::map<std::string, std::string> vars;
 std::vector<standin::request> log;
 std::deque<standin::scripted_reply> scripted;
 std::vector<std::string> registrations;
+// The entry point registered under each name, as the interpreter calls it.
+std::map<std::string, RexxFunctionHandler *> entries;
 std::string next_after; // NEXTV resumes after this name
 bool next_running = false;
 long refuse_from = 0;
@@ -159,6 +161,7 @@ void reset()
     log.clear();
     scripted.clear();
     registrations.clear();
+    entries.clear();
     next_running = false;
     next_after.clear();
     refuse_from = 0;
@@ -177,6 +180,12 @@ void refuse_results_from(long nth)
     results_asked = 0;
 }
 const std::vector<std::string> &registered() { return registrations; }
+
+RexxFunctionHandler *entry_of(const std::string &name)
+{
+    auto it = entries.find(name);
+    return it == entries.end() ? nullptr : it->second;
+}
 long pool_buffers_out() { GUARDED; return (long)pool_buffers.size(); }
 long pool_releases(allocator by) { return releases[by]; }
 long results_out() { GUARDED; return (long)(handed_out.size() - pool_buffers.size()); }
@@ -231,10 +240,11 @@ APIRET APIENTRY RexxVariablePool(PSHVBLOCK b)
     return b->shvret;
 }
 
-APIRET APIENTRY RexxRegisterFunctionExe(PCSZ name, RexxFunctionHandler *)
+APIRET APIENTRY RexxRegisterFunctionExe(PCSZ name, RexxFunctionHandler *entry)
 {
     GUARDED;
     registrations.push_back(name);
+    entries[name] = entry;
     return 0;
 }
 
@@ -244,6 +254,7 @@ APIRET APIENTRY RexxDeregisterFunction(PCSZ name)
     registrations.erase(
         std::remove(registrations.begin(), registrations.end(), name),
         registrations.end());
+    entries.erase(name);
     return 0;
 }
 

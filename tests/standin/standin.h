@@ -48,6 +48,8 @@ void script(const std::vector<scripted_reply> &replies);
    0 switches this off. */
 void refuse_results_from(long nth);
 const std::vector<std::string> &registered();
+/* The entry point registered under name, or null. */
+RexxFunctionHandler *entry_of(const std::string &name);
 
 /* Pool buffers handed over and not yet released, and releases made. */
 long pool_buffers_out();

@@ -3,14 +3,17 @@
  * Each export of exports/exports.txt is resolved by name and by ordinal,
  * and the two must give one address; ordinals 14 to 100, and 107, resolve
  * to nothing. Every export is then called through a thunk that measures
- * how many bytes of arguments the callee took off the stack: 20 for each
- * REXX function (stdcall, five arguments), none for each C function
- * (cdecl). The calls make a short session - an array made, filled, read,
- * walked, copied, written to a stem and made again from it, the functions
- * registered and withdrawn, a C table used - so each result is checked as
- * well, and the calls that reach the interpreter go through kovane.dll's
- * imports into the stand-in regina.dll beside this program, whose record
- * of them is checked too. Prints each call; exits 0 only when all holds.
+ * how many bytes of arguments the callee took off the stack: on 32-bit
+ * Windows 20 for each REXX function (stdcall, five arguments) and none for
+ * each C function (cdecl); on 64-bit Windows, which has one convention in
+ * which the caller clears the stack, none for any. The calls make a short
+ * session - an array made, filled, read, walked, copied, written to a stem
+ * and made again from it, the functions registered and withdrawn, a C
+ * table used - so each result is checked as well, handles included, which
+ * are as long as a pointer; and the calls that reach the interpreter go
+ * through kovane.dll's imports into the stand-in regina.dll beside this
+ * program, whose record of them is checked too. Prints each call; exits 0
+ * only when all holds.
  *   dll_calls KOVANE_DLL EXPORTS_TXT
  */
 // standin.h first: it asks rexxsaa.h for the variable pool's types.
@@ -21,6 +24,7 @@
 #include <windows.h>
 
 #include <ctype.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -29,9 +33,10 @@
 #include <string>
 #include <vector>
 
-extern "C" unsigned long stack_call(const void *fn, unsigned nargs,
-                                    const unsigned long *args, long *popped);
+extern "C" uintptr_t stack_call(const void *fn, unsigned nargs,
+                                const uintptr_t *args, long *popped);
 
+#if defined(__i386__)
 /* Pushes args[nargs - 1] down to args[0], calls fn, and stores in *popped
    how far the stack pointer rose during the call: what the callee took
    off. The stack is then put back as it was before the pushes, so a
@@ -68,6 +73,62 @@ _stack_call:
     popl %ebp
     ret
 )");
+const long REXX_POPS = 20;
+#elif defined(__x86_64__)
+/* The same for the x64 convention: a 16-byte aligned block of at least
+   four words holds args[0] up, the first four go in rcx, rdx, r8 and r9
+   as well, the rest lie above the callee's 32-byte home area, where the
+   convention wants them. rbx, rsi, rdi and r12 are saved by any callee. */
+asm(R"(
+    .text
+    .globl stack_call
+    .def stack_call; .scl 2; .type 32; .endef
+stack_call:
+    pushq %rbp
+    movq %rsp, %rbp
+    pushq %rbx
+    pushq %rsi
+    pushq %rdi
+    pushq %r12
+    movq %rcx, %r11
+    movl %edx, %ebx
+    movq %r8, %rsi
+    movq %r9, %r12
+    movl %ebx, %eax
+    cmpl $4, %eax
+    jae 1f
+    movl $4, %eax
+1:  leaq 15(,%rax,8), %rax
+    andq $-16, %rax
+    subq %rax, %rsp
+    xorl %ecx, %ecx
+2:  cmpl %ebx, %ecx
+    jae 3f
+    movq (%rsi,%rcx,8), %rax
+    movq %rax, (%rsp,%rcx,8)
+    incl %ecx
+    jmp 2b
+3:  movq (%rsp), %rcx
+    movq 8(%rsp), %rdx
+    movq 16(%rsp), %r8
+    movq 24(%rsp), %r9
+    movq %rsp, %rdi
+    call *%r11
+    movq %rsp, %rcx
+    subq %rdi, %rcx
+    movl %ecx, (%r12)
+    leaq -32(%rbp), %rsp
+    popq %r12
+    popq %rdi
+    popq %rsi
+    popq %rbx
+    popq %rbp
+    ret
+)");
+const long REXX_POPS = 0;
+#else
+#error "dll_calls: no call thunk for this processor"
+#endif
 
 namespace {
 
@@ -98,7 +159,9 @@ std::map<std::string, const void *> entry;
 std::map<std::string, std::string> frame_of;
 std::set<std::string> called;
 
-unsigned long measured(const std::string &name, std::vector<unsigned long> args)
+/* The thunk's result is the whole return register; a callee that returns
+   a narrower type leaves the bits above it undefined, so callers cut it. */
+uintptr_t measured(const std::string &name, std::vector<uintptr_t> args)
 {
     auto it = entry.find(name);
     if (it == entry.end() || !it->second) {
@@ -106,9 +169,9 @@ unsigned long measured(const std::string &name, std::vector<unsigned long> args)
         return 0;
     }
     long popped = -1;
-    unsigned long rc = stack_call(it->second, (unsigned)args.size(),
-                                  args.data(), &popped);
-    long want = frame_of[name] == "rexx" ? 20 : 0;
+    uintptr_t rc = stack_call(it->second, (unsigned)args.size(), args.data(),
+                              &popped);
+    long want = frame_of[name] == "rexx" ? REXX_POPS : 0;
     printf("  %-14s %-4s took %ld bytes of arguments off the stack\n",
            name.c_str(), frame_of[name].c_str(), popped);
     check(popped == want, name + " takes " + std::to_string(want) +
@@ -118,7 +181,7 @@ unsigned long measured(const std::string &name, std::vector<unsigned long> args)
     return rc;
 }
 
-unsigned long word(const void *p) { return (unsigned long)(ULONG_PTR)p; }
+uintptr_t word(const void *p) { return (uintptr_t)p; }
 
 struct rexx_result {
     unsigned long rc;
@@ -138,7 +201,7 @@ rexx_result rexx(const std::string &name, const std::vector<std::string> &args)
     for (char &c : upper)
         c = (char)toupper((unsigned char)c);
     rexx_result r;
-    r.rc = measured(name, {word(upper.c_str()), (unsigned long)argv.size(),
+    r.rc = (ULONG)measured(name, {word(upper.c_str()), argv.size(),
                            word(argv.empty() ? nullptr : argv.data()),
                            word("SESSION"), word(&ret)});
     if (r.rc == 0 && ret.strptr)
@@ -159,11 +222,12 @@ void expect(const rexx_result &r, const std::string &want, const std::string &wh
 
 std::string handle(const rexx_result &r, const std::string &what)
 {
-    check(r.rc == 0 && r.text.size() == 4 && r.text != "0",
-          what + " gives a 4-byte handle");
+    check(r.rc == 0 && r.text.size() == sizeof(void *) && r.text != "0",
+          what + " gives a " + std::to_string(sizeof(void *)) + "-byte handle");
     return r.text;
 }
 
+#if defined(__i386__)
 __attribute__((stdcall)) int two_words(int a, int b) { return a + b; }
 __attribute__((cdecl)) int two_words_cdecl(int a, int b) { return a - b; }
 
@@ -171,13 +235,34 @@ __attribute__((cdecl)) int two_words_cdecl(int a, int b) { return a - b; }
 void check_thunk()
 {
     long popped = -1;
-    unsigned long args[2] = {5, 3};
+    uintptr_t args[2] = {5, 3};
     check(stack_call((const void *)two_words, 2, args, &popped) == 8 && popped == 8,
           "the thunk sees a stdcall function of two words take 8 bytes");
     check(stack_call((const void *)two_words_cdecl, 2, args, &popped) == 2 &&
               popped == 0,
           "the thunk sees a cdecl function take none");
 }
+#else
+/* Six arguments: four in registers, two on the stack. */
+__attribute__((noinline)) uintptr_t six_words(uintptr_t a, uintptr_t b,
+                                              uintptr_t c, uintptr_t d,
+                                              uintptr_t e, uintptr_t f)
+{
+    return a + 2 * b + 4 * c + 8 * d + 16 * e + ((uintptr_t)1 << 40) * f;
+}
+
+/* The thunk passes each argument where the convention puts it. */
+void check_thunk()
+{
+    long popped = -1;
+    uintptr_t args[6] = {1, 1, 1, 1, 1, 1};
+    check(stack_call((const void *)six_words, 6, args, &popped) ==
+                  31 + ((uintptr_t)1 << 40) &&
+              popped == 0,
+          "the thunk passes six words, the last two on the stack, and the "
+          "callee takes none off");
+}
+#endif
 
 void session()
 {
@@ -226,13 +311,13 @@ void session()
     hash_table *t = (hash_table *)measured("kovane_new", {});
     check(t != nullptr, "kovane_new gives a table");
     RXSTRING k = {1, const_cast<char *>("k")}, v = {2, const_cast<char *>("vv")};
-    check(measured("kovane_set", {word(t), word(&k), word(&v)}) == 1,
+    check((int)measured("kovane_set", {word(t), word(&k), word(&v)}) == 1,
           "kovane_set gives 1");
     RXSTRING *got = (RXSTRING *)measured("kovane_get", {word(t), word(&k)});
     check(got && got->strlength == 2 && memcmp(got->strptr, "vv", 2) == 0,
           "kovane_get finds the value");
     RXSTRING *key = nullptr, *value = nullptr;
-    check(measured("kovane_iterate", {word(t), 0, word(&key), word(&value)}) == 1 &&
+    check((int)measured("kovane_iterate", {word(t), 0, word(&key), word(&value)}) == 1 &&
               key && key->strlength == 1 && value == got,
           "kovane_iterate steps to the one entry");
     measured("kovane_drop", {word(t), word(&k)});

@@ -2,17 +2,19 @@
  * dll_version.cpp - reads kovane.dll's version resource as Windows
  * programs do, through GetFileVersionInfo and VerQueryValue, and checks it
  * against what the DLL must carry: file and product version 1.0.0.0, no
- * file flags, target 32-bit Windows, file type DLL, one string table
- * "040904b0" whose FileVersion and ProductVersion are "1.0.0" - the text
- * the loaded DLL's arrversion returns - and the one translation U.S.
- * English / Unicode. The loaded image must be an i386 PE32 DLL with one
- * version resource, VS_VERSION_INFO (id 1), in one language. VerQueryValue
+ * file flags, target VOS_NT_WINDOWS32 (the value for 64-bit Windows as
+ * well), file type DLL, one string table "040904b0" whose FileVersion and
+ * ProductVersion are "1.0.0" - the text the loaded DLL's arrversion
+ * returns - and whose LegalCopyright is the copyright line of LICENSE, and
+ * the one translation U.S. English / Unicode. The loaded image must be a
+ * DLL for this program's own processor (i386 PE32 or x86-64 PE32+) with
+ * one version resource, VS_VERSION_INFO (id 1), in one language. VerQueryValue
  * finds a value but cannot say that it is the only one, so the version
  * data is also walked, bounds-checked, to count its blocks: one
  * StringFileInfo, one string table, one FileVersion and one
- * ProductVersion, one VarFileInfo holding one Translation. Prints what it
- * found; exits 0 only when every check holds.
- *   dll_version KOVANE_DLL
+ * ProductVersion and one LegalCopyright, one VarFileInfo holding one
+ * Translation. Prints what it found; exits 0 only when every check holds.
+ *   dll_version KOVANE_DLL LICENSE
  */
 #define INCL_RXFUNC
 #include <rexxsaa.h>
@@ -40,13 +42,19 @@ void check_image(HMODULE dll)
 {
     const BYTE *base = (const BYTE *)dll;
     const IMAGE_DOS_HEADER *dos = (const IMAGE_DOS_HEADER *)base;
-    const IMAGE_NT_HEADERS32 *nt =
-        (const IMAGE_NT_HEADERS32 *)(base + dos->e_lfanew);
+    // IMAGE_NT_HEADERS is this program's own kind, PE32 or PE32+.
+    const IMAGE_NT_HEADERS *nt = (const IMAGE_NT_HEADERS *)(base + dos->e_lfanew);
     printf("image: machine 0x%04x, characteristics 0x%04x\n",
            nt->FileHeader.Machine, nt->FileHeader.Characteristics);
+#if defined(__x86_64__)
+    check(nt->FileHeader.Machine == IMAGE_FILE_MACHINE_AMD64, "machine is x86-64");
+    check(nt->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC,
+          "the image is PE32+ (64-bit)");
+#else
     check(nt->FileHeader.Machine == IMAGE_FILE_MACHINE_I386, "machine is i386");
     check(nt->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC,
           "the image is PE32 (32-bit)");
+#endif
     check((nt->FileHeader.Characteristics & IMAGE_FILE_DLL) != 0,
           "the image is a DLL");
 }
@@ -132,7 +140,27 @@ std::string arrversion_text(HMODULE dll)
     return std::string(ret.strptr, ret.strlength);
 }
 
-void check_values(const void *data, const std::string &arrversion)
+/* The line of LICENSE that starts "Copyright". */
+std::string copyright_line(const char *path)
+{
+    FILE *f = fopen(path, "r");
+    if (!f)
+        return "(no " + std::string(path) + ")";
+    char line[512];
+    std::string found = "(no copyright line in LICENSE)";
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, "Copyright", 9) == 0) {
+            found = line;
+            while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+                found.pop_back();
+            break;
+        }
+    fclose(f);
+    return found;
+}
+
+void check_values(const void *data, const std::string &arrversion,
+                  const std::string &copyright)
 {
     WORD *pair = nullptr;
     UINT n = 0;
@@ -151,6 +179,10 @@ void check_values(const void *data, const std::string &arrversion)
     printf("  FileVersion      \"%s\"\n", file.c_str());
     printf("  ProductVersion   \"%s\"\n", product.c_str());
     printf("  arrversion()     \"%s\"\n", arrversion.c_str());
+    std::string legal =
+        query_string(data, L"\\StringFileInfo\\040904b0\\LegalCopyright");
+    printf("  LegalCopyright   \"%s\"\n", legal.c_str());
+    check(legal == copyright, "LegalCopyright is LICENSE's \"" + copyright + "\"");
     check(file == "1.0.0", "FileVersion is \"1.0.0\"");
     check(product == "1.0.0", "ProductVersion is \"1.0.0\"");
     check(arrversion == "1.0.0", "arrversion returns \"1.0.0\"");
@@ -250,6 +282,8 @@ void check_blocks(const BYTE *data, size_t size)
                 check(count_key(strings, "FileVersion") == 1, "one FileVersion string");
                 check(count_key(strings, "ProductVersion") == 1,
                       "one ProductVersion string");
+                check(count_key(strings, "LegalCopyright") == 1,
+                      "one LegalCopyright string");
             }
         } else if (b.key == "VarFileInfo") {
             check(count_key(children_of(data, b), "Translation") == 1,
@@ -262,8 +296,8 @@ void check_blocks(const BYTE *data, size_t size)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        printf("usage: dll_version KOVANE_DLL\n");
+    if (argc != 3) {
+        printf("usage: dll_version KOVANE_DLL LICENSE\n");
         return 2;
     }
     HMODULE dll = LoadLibraryA(argv[1]);
@@ -292,7 +326,7 @@ int main(int argc, char **argv)
     }
     printf("version data, %lu bytes with the system's working space\n", size);
     check_fixed(words.data());
-    check_values(words.data(), arrversion);
+    check_values(words.data(), arrversion, copyright_line(argv[2]));
     check_blocks((const BYTE *)words.data(), size);
 
     if (failures) {

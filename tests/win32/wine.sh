@@ -1,24 +1,31 @@
 #!/bin/sh
 # Runs the Windows test programs under Wine, in a prefix of the build tree,
-# never ~/.wine: 32-bit, Wine's debug output off, and nothing written into
-# $HOME (no Mono or Gecko installer, no menu entries). The first Wine
-# program of a prefix starts Wine's services, which inherit its output and
-# would keep ctest waiting for them to end; so "start", ctest's setup
-# fixture, starts the server (it stays 600 s after its last client) and
-# boots the prefix with all output on /dev/null, and "stop", the cleanup
-# fixture, ends the server and every Wine process of the prefix. "run"
-# passes the program's exit code on, which Wine cuts to 8 bits; its output
-# has CRLF line ends.
-#   wine.sh PREFIX start | stop | run PROGRAM [ARG...]
+# never ~/.wine: a 32-bit prefix for win32 and a 64-bit one for win64, so
+# that each has a server of its own; Wine's debug output off, and nothing
+# written into $HOME (no Mono or Gecko installer, no menu entries). The
+# first Wine program of a prefix starts Wine's services, which inherit its
+# output and would keep ctest waiting for them to end; so "start", ctest's
+# setup fixture, starts the prefix's server (it stays 600 s after its last
+# client, so it serves the whole run: a program started while a server is
+# going away can fail with "recvmsg: Connection reset by peer") and boots
+# the prefix with all output on /dev/null, and "stop", the cleanup fixture,
+# ends the server and every Wine process of the prefix. "run" passes the
+# program's exit code on, which Wine cuts to 8 bits; its output has CRLF
+# line ends.
+#   wine.sh win32|win64 PREFIX start | stop | run PROGRAM [ARG...]
 set -eu
-if [ $# -lt 2 ]; then
-  echo "usage: wine.sh PREFIX start|stop|run PROGRAM [ARG...]" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: wine.sh win32|win64 PREFIX start|stop|run PROGRAM [ARG...]" >&2
   exit 2
 fi
-WINEPREFIX=$1
-action=$2
-shift 2
-WINEARCH=win32
+WINEARCH=$1
+WINEPREFIX=$2
+action=$3
+shift 3
+case $WINEARCH in
+  win32|win64) ;;
+  *) echo "wine.sh: unknown Windows '$WINEARCH'" >&2; exit 2 ;;
+esac
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
@@ -35,7 +42,7 @@ case $action in
     # Fails when a server already runs for this prefix, which serves as well.
     wineserver -p600 </dev/null >/dev/null 2>&1 || true
     if ! wine wineboot </dev/null >/dev/null 2>&1; then
-      echo "wine.sh: wineboot failed in $WINEPREFIX (are wine and wine32:i386 installed?)" >&2
+      echo "wine.sh: wineboot failed in $WINEPREFIX (are wine, wine32:i386 and wine64 installed?)" >&2
       exit 1
     fi
     echo "$(wine --version) ready in $WINEPREFIX" ;;

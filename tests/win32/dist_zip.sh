@@ -1,0 +1,45 @@
+#!/bin/sh
+# A Windows zip as a user gets it: unpacked into drive C: of the Wine
+# prefix, it holds one folder kovane-VERSION-win32 or -win64 with exactly
+# the DLL the other tests ran (the same bytes), its import library and
+# module definition, the header, LICENSE, README.txt for this bitness, the
+# reference and every example with its data; then dist_example runs the
+# README's example against the unpacked DLL through the stand-in.
+#   dist_zip.sh CMAKE win32|win64 PREFIX ZIP TESTED_DLL DIST_EXAMPLE_EXE
+set -eu
+src=$(cd "$(dirname "$0")/../.." && pwd)
+cmake=$1 win=$2 prefix=$3 zip=$4 tested=$5 example=$6
+fail() { echo "dist_zip.sh: $*" >&2; exit 1; }
+
+[ -f "$zip" ] || fail "no $zip"
+stem=$(basename "$zip" .zip)
+drive="$prefix/drive_c"
+[ -d "$drive" ] || fail "no drive C: in $prefix (has the prefix been booted?)"
+dest="$drive/kovane-dist-$win"
+rm -rf "$dest"
+mkdir -p "$dest"
+(cd "$dest" && "$cmake" -E tar xf "$zip")
+
+got=$(cd "$dest" && find . -type f | sort)
+want=$( { printf '%s\n' kovane.dll libkovane.dll.a kovane.def kovane.h LICENSE \
+            README.txt reference.md
+          (cd "$src" && find examples -type f) ; } | sed "s|^|./$stem/|" | sort)
+[ "$got" = "$want" ] || fail "$zip holds
+$got
+instead of
+$want"
+echo "$zip holds:"
+(cd "$dest/$stem" && ls -l kovane.dll libkovane.dll.a kovane.def kovane.h \
+  LICENSE README.txt reference.md)
+
+cmp "$dest/$stem/kovane.dll" "$tested" || fail "the zip's kovane.dll is not the tested $tested"
+cmp "$dest/$stem/LICENSE" "$src/LICENSE" || fail "the zip's LICENSE is not LICENSE"
+bits=${win#win}
+grep -q "for $bits-bit Windows" "$dest/$stem/README.txt" ||
+  fail "README.txt does not say it is for $bits-bit Windows"
+grep -q "RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs')" "$dest/$stem/README.txt" ||
+  fail "README.txt has no RxFuncAdd line"
+! grep -q '@[A-Z]*@' "$dest/$stem/README.txt" || fail "README.txt has an unfilled @WORD@"
+
+"$src/tests/win32/wine.sh" "$win" "$prefix" run "$example" \
+  "C:\\kovane-dist-$win\\$stem\\kovane.dll"
