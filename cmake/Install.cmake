@@ -1,8 +1,8 @@
 # Installing kovane the way C and REXX users expect: the shared library as
 # libkovane.so.1.0.0 with the SONAME libkovane.so.1 and both links (Regina
 # opens the unversioned libkovane.so at run time), the header, kovane.pc,
-# a CMake package whose find_package(kovane) gives kovane::kovane, and the
-# kovane(3) man page; ldconfig after a system install; an uninstall target
+# a CMake package whose find_package(kovane) gives kovane::kovane, the
+# kovane(3) man page and the licence in share/doc/kovane; ldconfig after a system install; an uninstall target
 # driven by install_manifest.txt. The tests of all this are in
 # cmake/PackageTests.cmake.
 include(GNUInstallDirs)
@@ -33,6 +33,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/store/kovane.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/kovane.3
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(KOVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kovane)
 install(EXPORT kovaneTargets NAMESPACE kovane::

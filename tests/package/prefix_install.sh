@@ -27,6 +27,7 @@ want="./opt/kovane/include/kovane.h
 ./opt/kovane/lib/libkovane.so.1
 ./opt/kovane/lib/libkovane.so.1.0.0
 ./opt/kovane/lib/pkgconfig/kovane.pc
+./opt/kovane/share/doc/kovane/LICENSE
 ./opt/kovane/share/man/man3/kovane.3"
 [ "$got" = "$want" ] || fail "DESTDIR install gave
 $got
@@ -52,6 +53,8 @@ make -C "$src" install BUILD="$build" PREFIX="$prefix" > "$work/install.log" 2>&
   { cat "$work/install.log" >&2; fail "make install failed"; }
 [ -f "$prefix/include/kovane.h" ] && [ -f "$prefix/share/man/man3/kovane.3" ] ||
   fail "make install did not install the header and the man page"
+cmp -s "$prefix/share/doc/kovane/LICENSE" "$src/LICENSE" ||
+  fail "make install did not put LICENSE in share/doc/kovane"
 LD_LIBRARY_PATH="$prefix/lib" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
   CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$work/use"
 

@@ -25,7 +25,7 @@ run_make() {
 echo "== PREFIX=$work/dx, then DESTDIR=$work/d"
 run_make live install PREFIX="$work/dx"
 live=$(files_under "$work/dx")
-[ "$(echo "$live" | wc -l)" -eq 10 ] || fail "the install into $work/dx gave
+[ "$(echo "$live" | wc -l)" -eq 11 ] || fail "the install into $work/dx gave
 $live"
 run_make staged install PREFIX="$work/dx" DESTDIR="$work/d"
 [ "$(files_under "$work/d")" = "$(echo "$live" | sed "s|^\./|./${work#/}/dx/|")" ] ||
@@ -55,10 +55,10 @@ if make -C "$src" BUILD="$build" uninstall DESTDIR="$work/wrong" > "$work/wrong.
   cat "$work/wrong.log" >&2
   fail "make uninstall succeeded with a DESTDIR holding none of the files"
 fi
-grep -q "None of the 10 files" "$work/wrong.log" ||
+grep -q "None of the 11 files" "$work/wrong.log" ||
   { cat "$work/wrong.log" >&2; fail "make uninstall did not say why it failed"; }
 [ -f "$manifest" ] || fail "the failed uninstall removed the manifest"
-[ "$(files_under "$work/s" | wc -l)" -eq 10 ] || fail "the failed uninstall removed staged files"
+[ "$(files_under "$work/s" | wc -l)" -eq 11 ] || fail "the failed uninstall removed staged files"
 run_make unstage uninstall DESTDIR="$work/s"
 [ -z "$(files_under "$work/s")" ] || fail "make uninstall DESTDIR=$work/s left files"
 echo "uninstall.sh: absolute, prefix-like and relative DESTDIRs; a wrong one fails"
