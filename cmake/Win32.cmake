@@ -13,8 +13,9 @@
 # build tree, whose one server a setup fixture starts and a cleanup fixture
 # stops, so no test starts while a server of its prefix is going away.
 # The zips of build-check/dist are made from the DLLs these tests run, and
-# a test of each unpacks it into its prefix and runs the example through
-# the stand-in. Every Wine test carries the label "wine". Without Wine
+# a test of each unpacks it into its prefix, runs the example through the
+# stand-in, and builds and runs a C client with the zip's header and
+# import library. Every Wine test carries the label "wine". Without Wine
 # configuring fails: these tests are never skipped.
 include(ExternalProject)
 find_program(KOVANE_WINE wine)
@@ -43,6 +44,7 @@ function(kovane_windows bits processor)
   endif()
   find_program(KOVANE_MINGW${bits}_OBJDUMP ${processor}-w64-mingw32-objdump REQUIRED)
   find_program(KOVANE_MINGW${bits}_POSIX_CXX ${processor}-w64-mingw32-g++-posix REQUIRED)
+  find_program(KOVANE_MINGW${bits}_CC ${processor}-w64-mingw32-gcc REQUIRED)
   set(objdump ${KOVANE_MINGW${bits}_OBJDUMP})
 
   set(dll_dir ${CMAKE_BINARY_DIR}/${win})
@@ -136,7 +138,8 @@ function(kovane_windows bits processor)
     COMMAND ${run} ${bin}/dll_version.exe Z:${dll} Z:${CMAKE_SOURCE_DIR}/LICENSE)
   add_test(NAME ${win}_dist
     COMMAND ${CMAKE_SOURCE_DIR}/tests/win32/dist_zip.sh ${CMAKE_COMMAND} ${win} ${prefix}
-            ${zip} ${dll} ${bin}/dist_example.exe)
+            ${zip} ${dll} ${bin}/dist_example.exe ${KOVANE_MINGW${bits}_CC}
+            ${dll_dir}/rexxsaa)
   set(wine_tests ${win}_store_tests ${win}_rexx_tests ${win}_calls
     ${win}_version ${win}_dist)
   if(bits EQUAL 64)

@@ -3,12 +3,17 @@
 # prefix, it holds one folder kovane-VERSION-win32 or -win64 with exactly
 # the DLL the other tests ran (the same bytes), its import library and
 # module definition, the header, LICENSE, README.txt for this bitness, the
-# reference and every example with its data; then dist_example runs the
-# README's example against the unpacked DLL through the stand-in.
-#   dist_zip.sh CMAKE win32|win64 PREFIX ZIP TESTED_DLL DIST_EXAMPLE_EXE
+# reference and every example with its data. Then dist_example runs the
+# README's example against the unpacked DLL through the stand-in, and the
+# C client of tests/client, built with the mingw compiler CC from the
+# zip's kovane.h and import library alone (and Regina's rexxsaa.h, which
+# kovane.h includes, from REXXSAA_DIR), runs beside the unpacked DLL; Wine
+# finds the stand-in regina.dll that kovane.dll imports in the directory
+# of DIST_EXAMPLE_EXE, through WINEPATH.
+#   dist_zip.sh CMAKE win32|win64 PREFIX ZIP TESTED_DLL DIST_EXAMPLE_EXE CC REXXSAA_DIR
 set -eu
 src=$(cd "$(dirname "$0")/../.." && pwd)
-cmake=$1 win=$2 prefix=$3 zip=$4 tested=$5 example=$6
+cmake=$1 win=$2 prefix=$3 zip=$4 tested=$5 example=$6 cc=$7 rexxsaa=$8
 fail() { echo "dist_zip.sh: $*" >&2; exit 1; }
 
 [ -f "$zip" ] || fail "no $zip"
@@ -43,3 +48,13 @@ grep -q "RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs')" "$dest/$stem/READM
 
 "$src/tests/win32/wine.sh" "$win" "$prefix" run "$example" \
   "C:\\kovane-dist-$win\\$stem\\kovane.dll"
+
+# Built after the file list was checked, into the unpacked folder, where a
+# user's program finds kovane.dll.
+"$cc" -Wall -Wextra -I "$dest/$stem" -I "$rexxsaa" "$src/tests/client/client.c" \
+  -L "$dest/$stem" -lkovane -o "$dest/$stem/client.exe" ||
+  fail "the C client does not build from the zip's kovane.h and libkovane.dll.a"
+WINEPATH="Z:$(dirname "$example")" \
+  "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\client.exe" ||
+  fail "the C client built against the zip's import library failed"
+echo "the C client, linked with the zip's import library, ran against its kovane.dll"
