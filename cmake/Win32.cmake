@@ -9,9 +9,10 @@
 # read its version resource and to run the example of the zip's README.
 # The 64-bit REXX-layer suite runs a second time with the low 4 GiB of
 # its address space taken before it starts (tests/win32/low_reserved.cpp),
-# so that every block the heap hands out lies above them. Each bitness has a Wine prefix of its own in this
-# build tree, whose one server a setup fixture starts and a cleanup fixture
-# stops, so no test starts while a server of its prefix is going away.
+# so that every block the heap hands out lies above them. Each bitness has
+# a Wine prefix of its own in this build tree, whose one server a setup
+# fixture starts and a cleanup fixture stops, so no test starts while a
+# server of its prefix is going away.
 # The zips of build-check/dist are made from the DLLs these tests run, and
 # a test of each unpacks it into its prefix, runs the example through the
 # stand-in, and builds and runs a C client with the zip's header and
