@@ -41,9 +41,12 @@ target_link_libraries(kovane PRIVATE ${REGINA_IMPORT_LIB})
 # posix-threads variant) go into the DLL, which then needs only regina.dll
 # and the system's KERNEL32 and msvcrt. With stdcall fix-ups off, an export
 # whose decoration in kovane.def does not match the compiled symbol is an
-# error rather than a silent guess (x86-64 has no decorations to match). No
-# time stamp, so the same sources give the same DLL bytes.
+# error rather than a silent guess (x86-64 has no decorations to match).
+# No time stamp, and stripped (-s) of the symbol table and of the debug
+# sections that mingw's static runtime brings, which name the build
+# directory: the same sources give the same DLL bytes in any build tree, so
+# make win32 and make win64 give the DLLs the zips carry.
 target_link_options(kovane PRIVATE
-  -static -Wl,--no-undefined -Wl,--disable-stdcall-fixup
+  -static -s -Wl,--no-undefined -Wl,--disable-stdcall-fixup
   -Wl,--no-insert-timestamp)
 set_target_properties(kovane PROPERTIES PREFIX "" OUTPUT_NAME kovane)
