@@ -7,9 +7,10 @@
 # source lists of this build: the store and REXX-layer suites, the stand-in
 # regina.dll, and the programs that load kovane.dll to call its exports, to
 # read its version resource and to run the example of the zip's README.
-# The 64-bit REXX-layer suite runs a second time with the low 4 GiB of
-# its address space taken before it starts (tests/win32/low_reserved.cpp),
-# so that every block the heap hands out lies above them. Each bitness has
+# The 64-bit store and REXX-layer suites run a second time with the low
+# 4 GiB of their address space taken before they start
+# (tests/win32/low_reserved.cpp), so that every block the heap hands out
+# lies above them. Each bitness has
 # a Wine prefix of its own in this build tree, whose one server a setup
 # fixture starts and a cleanup fixture stops, so no test starts while a
 # server of its prefix is going away.
@@ -144,9 +145,11 @@ function(kovane_windows bits processor)
   set(wine_tests ${win}_store_tests ${win}_rexx_tests ${win}_calls
     ${win}_version ${win}_dist)
   if(bits EQUAL 64)
-    add_test(NAME ${win}_rexx_tests_high_heap
-      COMMAND ${run} ${bin}/low_reserved.exe ${bin}/rexx_tests_high_heap.exe)
-    list(APPEND wine_tests ${win}_rexx_tests_high_heap)
+    foreach(suite rexx store)
+      add_test(NAME ${win}_${suite}_tests_high_heap
+        COMMAND ${run} ${bin}/low_reserved.exe ${bin}/${suite}_tests_high_heap.exe)
+      list(APPEND wine_tests ${win}_${suite}_tests_high_heap)
+    endforeach()
   endif()
   # Exit codes reach ctest cut to 8 bits, and a crash's code may end in a
   # zero byte; Wine's report of it is caught instead. The timeouts, far

@@ -1,7 +1,8 @@
 /*
- * high_heap.cpp - the main of rexx_tests_high_heap, the 64-bit REXX-layer
- * suite that low_reserved runs with the low 4 GiB of address space taken
- * before the program starts. Wine gives back, as the program starts, the
+ * high_heap.cpp - the main of rexx_tests_high_heap and
+ * store_tests_high_heap, the 64-bit REXX-layer and store suites that
+ * low_reserved runs with the low 4 GiB of address space taken before the
+ * program starts. Wine gives back, as the program starts, the
  * low ranges it held for its own start-up, so main reserves those too
  * before anything else (what it still lists as free, Wine refuses to
  * reserve and so to hand out). Then blocks of the sizes the library and the
