@@ -9,7 +9,8 @@
 # zip's kovane.h and import library alone (and Regina's rexxsaa.h, which
 # kovane.h includes, from REXXSAA_DIR), runs beside the unpacked DLL; Wine
 # finds the stand-in regina.dll that kovane.dll imports in the directory
-# of DIST_EXAMPLE_EXE, through WINEPATH.
+# of DIST_EXAMPLE_EXE, through WINEPATH; and so does one linked with an
+# import library that CC's dlltool makes from the zip's kovane.def.
 #   dist_zip.sh CMAKE win32|win64 PREFIX ZIP TESTED_DLL DIST_EXAMPLE_EXE CC REXXSAA_DIR
 set -eu
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -58,3 +59,17 @@ WINEPATH="Z:$(dirname "$example")" \
   "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\client.exe" ||
   fail "the C client built against the zip's import library failed"
 echo "the C client, linked with the zip's import library, ran against its kovane.dll"
+
+# kovane.def makes an import library as well (here with mingw's dlltool, as
+# MSVC's lib /def would), and a client linked with that one runs too.
+mkdir "$dest/from-def"
+"${cc%gcc}dlltool" -d "$dest/$stem/kovane.def" -D kovane.dll \
+  -l "$dest/from-def/libkovane.dll.a" ||
+  fail "kovane.def does not make an import library"
+"$cc" -Wall -Wextra -I "$dest/$stem" -I "$rexxsaa" "$src/tests/client/client.c" \
+  -L "$dest/from-def" -lkovane -o "$dest/$stem/client_def.exe" ||
+  fail "the C client does not link with the import library made from kovane.def"
+WINEPATH="Z:$(dirname "$example")" \
+  "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\client_def.exe" ||
+  fail "the C client linked through kovane.def failed"
+echo "and so did one linked with an import library made from the zip's kovane.def"
