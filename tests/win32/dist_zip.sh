@@ -41,8 +41,12 @@ echo "$zip holds:"
 cmp "$dest/$stem/kovane.dll" "$tested" || fail "the zip's kovane.dll is not the tested $tested"
 cmp "$dest/$stem/LICENSE" "$src/LICENSE" || fail "the zip's LICENSE is not LICENSE"
 bits=${win#win}
+case $bits in 32) handle=4 machine=x86 ;; *) handle=8 machine=x64 ;; esac
 grep -q "for $bits-bit Windows" "$dest/$stem/README.txt" ||
   fail "README.txt does not say it is for $bits-bit Windows"
+grep -q "binary string of $handle bytes" "$dest/$stem/README.txt" &&
+  grep -q "/machine:$machine" "$dest/$stem/README.txt" ||
+  fail "README.txt gives another handle length than $handle or machine than $machine"
 grep -q "RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs')" "$dest/$stem/README.txt" ||
   fail "README.txt has no RxFuncAdd line"
 ! grep -q '@[A-Z]*@' "$dest/$stem/README.txt" || fail "README.txt has an unfilled @WORD@"
