@@ -54,14 +54,18 @@ grep -q "RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs')" "$dest/$stem/READM
 "$src/tests/win32/wine.sh" "$win" "$prefix" run "$example" \
   "C:\\kovane-dist-$win\\$stem\\kovane.dll"
 
-# Built after the file list was checked, into the unpacked folder, where a
-# user's program finds kovane.dll.
-"$cc" -Wall -Wextra -I "$dest/$stem" -I "$rexxsaa" "$src/tests/client/client.c" \
-  -L "$dest/$stem" -lkovane -o "$dest/$stem/client.exe" ||
-  fail "the C client does not build from the zip's kovane.h and libkovane.dll.a"
-WINEPATH="Z:$(dirname "$example")" \
-  "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\client.exe" ||
-  fail "the C client built against the zip's import library failed"
+# client NAME LIBDIR: the C client, linked with the import library in
+# LIBDIR, built (after the file list was checked) into the unpacked folder
+# as NAME.exe, where a user's program finds kovane.dll, and run there.
+client() {
+  "$cc" -Wall -Wextra -I "$dest/$stem" -I "$rexxsaa" "$src/tests/client/client.c" \
+    -L "$2" -lkovane -o "$dest/$stem/$1.exe" ||
+    fail "the C client does not link with the import library in $2"
+  WINEPATH="Z:$(dirname "$example")" \
+    "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\$1.exe" ||
+    fail "the C client linked with the import library in $2 failed"
+}
+client client "$dest/$stem"
 echo "the C client, linked with the zip's import library, ran against its kovane.dll"
 
 # kovane.def makes an import library as well (here with mingw's dlltool, as
@@ -70,10 +74,5 @@ mkdir "$dest/from-def"
 "${cc%gcc}dlltool" -d "$dest/$stem/kovane.def" -D kovane.dll \
   -l "$dest/from-def/libkovane.dll.a" ||
   fail "kovane.def does not make an import library"
-"$cc" -Wall -Wextra -I "$dest/$stem" -I "$rexxsaa" "$src/tests/client/client.c" \
-  -L "$dest/from-def" -lkovane -o "$dest/$stem/client_def.exe" ||
-  fail "the C client does not link with the import library made from kovane.def"
-WINEPATH="Z:$(dirname "$example")" \
-  "$src/tests/win32/wine.sh" "$win" "$prefix" run "C:\\kovane-dist-$win\\$stem\\client_def.exe" ||
-  fail "the C client linked through kovane.def failed"
+client client_def "$dest/from-def"
 echo "and so did one linked with an import library made from the zip's kovane.def"
