@@ -43,9 +43,10 @@ target_link_libraries(kovane PRIVATE ${REGINA_IMPORT_LIB})
 # whose decoration in kovane.def does not match the compiled symbol is an
 # error rather than a silent guess (x86-64 has no decorations to match).
 # No time stamp, and stripped (-s) of the symbol table and of the debug
-# sections that mingw's static runtime brings, which name the build
-# directory: the same sources give the same DLL bytes in any build tree, so
-# make win32 and make win64 give the DLLs the zips carry.
+# sections that mingw's static runtime brings (unstripped, the symbol
+# table differed from one build tree to another): the same sources give
+# the same DLL bytes in any build tree, so make win32 and make win64 give
+# the DLLs the zips carry.
 target_link_options(kovane PRIVATE
   -static -s -Wl,--no-undefined -Wl,--disable-stdcall-fixup
   -Wl,--no-insert-timestamp)
