@@ -59,6 +59,7 @@ bench:
 	tools/deps.sh bench
 	$(MAKE) all CMAKE_ARGS="-DKOVANE_BENCH=ON"
 	$(BUILD)/store_bench
+	$(BUILD)/thread_bench $(BUILD)/libkovane.so kovane $(BUILD)/libkovane_mutex.so mutex
 	bench/callgrind_counts.sh $(BUILD)
 	bench/run_rexx_bench.sh $(BUILD)
 

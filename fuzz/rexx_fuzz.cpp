@@ -150,8 +150,8 @@ struct world {
     uint64_t links = 0;
     long base_blocks = 0;
     long long base_bytes = 0;
-    long retired = 0; // dropped arrays' blocks the registry holds back
     long long registry_bytes = 0; // learnt when the registry grows
+    long registry_blocks = 0;     // its slot arrays, each one kept
     bool registry_grew = false;   // by the current call
     unsigned long array_checks = 0;
     bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
@@ -356,10 +356,18 @@ std::string text(const RXSTRING *r)
     return r->strlength ? std::string(r->strptr, r->strlength) : std::string();
 }
 
+uintptr_t word_of(const std::string &handle)
+{
+    uintptr_t h;
+    memcpy(&h, handle.data(), HANDLE);
+    return h;
+}
+
+/* The table of a live handle, found as the functions find it. */
 hash_table *table_of(const std::string &handle)
 {
-    hash_table *t;
-    memcpy(&t, handle.data(), HANDLE);
+    hash_table *t = registry_find(word_of(handle));
+    FUZZ_CHECK(t != nullptr, "a live handle is not in the registry");
     return t;
 }
 
@@ -438,32 +446,29 @@ FUZZ_UNTRACED heap_use model_heap(const world &w)
     return h;
 }
 
-/* The seam holds what the arrays hold, the blocks of the last
-   RETIRED_BLOCKS arrays dropped, and the registry's slot array: one block
-   while any array lives, and while none does if it is at its smallest.
-   The registry sizes that array itself: its bytes are learnt from the
-   seam after a call that made it grow (the call's one allocation beyond
-   the model's) and must then be whole slots, at most half of them used;
-   at any other call they stand. */
+/* The seam holds what the arrays hold and the registry's slot arrays:
+   none after a flush, then each one it has grown into, all kept. A new
+   one's bytes are learnt from the seam after a call that made the
+   registry grow (the call's one allocation beyond the model's) and must
+   be a header and whole slots, at most half of them used; at any other
+   call they stand. */
 void check_heap(world &w, const std::string &what)
 {
     heap_use want = model_heap(w);
     long blocks = mem_live_blocks() - w.base_blocks;
     long long bytes = mem_live_bytes() - w.base_bytes;
-    want.add((long long)sizeof(hash_table) * w.retired, w.retired);
-    if (w.arrays.empty()) {
-        if (w.registry_bytes != (long long)(REGISTRY_MIN_SLOTS * HANDLE))
-            w.registry_bytes = 0;
-    } else if (w.registry_grew) {
-        w.registry_bytes = bytes - want.bytes;
-        FUZZ_CHECK(w.registry_bytes % HANDLE == 0 &&
-                       w.registry_bytes >= (long long)(2 * HANDLE * w.arrays.size()),
-                   what + ": registry holds " + std::to_string(w.registry_bytes) +
+    if (w.registry_grew) {
+        long long grown = bytes - want.bytes - w.registry_bytes;
+        long long slots = grown - (long long)REGISTRY_HEADER_BYTES;
+        FUZZ_CHECK(slots % REGISTRY_SLOT_BYTES == 0 &&
+                       slots >= (long long)(2 * REGISTRY_SLOT_BYTES * w.arrays.size()),
+                   what + ": registry grew by " + std::to_string(grown) +
                        " bytes for " + std::to_string(w.arrays.size()) + " arrays");
+        w.registry_bytes += grown;
+        ++w.registry_blocks;
     }
     w.registry_grew = false;
-    if (w.registry_bytes)
-        want.add(w.registry_bytes);
+    want.add(w.registry_bytes, w.registry_blocks);
     FUZZ_CHECK(blocks == want.blocks, what + ": heap blocks " + std::to_string(blocks) +
                                           ", model " + std::to_string(want.blocks));
     FUZZ_CHECK(bytes == want.bytes, what + ": heap bytes " + std::to_string(bytes) +
@@ -591,9 +596,8 @@ expectation model_drop(world &w, int index, const std::vector<argument> &args)
 {
     array_model &a = w.arrays[index];
     if (args.size() == 1) {
-        FUZZ_CHECK(!registry_remove(table_of(a.handle)),
+        FUZZ_CHECK(!registry_remove(word_of(a.handle)),
                    "a dropped array is still in the registry");
-        w.retired = std::min(w.retired + 1, (long)RETIRED_BLOCKS);
         w.dropped.push_back(a.handle);
         if (w.dropped.size() > 8)
             w.dropped.erase(w.dropped.begin());
@@ -875,7 +879,7 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
         FUZZ_CHECK(got.result.size() == HANDLE, what + ": no handle");
         for (const array_model &a : w.arrays)
             FUZZ_CHECK(a.handle != got.result, what + ": handle already live");
-        // The last few dropped are still held back by the registry.
+        // Checks do not repeat: no dropped handle comes back.
         for (const std::string &d : w.dropped)
             FUZZ_CHECK(d != got.result, what + ": handle of a dropped array");
         pending.handle = got.result;
@@ -1157,7 +1161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
                "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     mem_fail_off();
-    registry_flush(); // no dropped block or slot array from earlier inputs
+    registry_flush(); // no slot array from earlier inputs
     world w;
     w.base_blocks = mem_live_blocks();
     w.base_bytes = mem_live_bytes();

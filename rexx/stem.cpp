@@ -188,10 +188,7 @@ REXX_FUNCTION(arrfromstem)
             return RC_NOMEM;
         }
     }
-    if (!registry_add(table)) {
-        kovane_delete(table);
+    if (!result_new_array(retstr, table))
         return RC_NOMEM;
-    }
-    result_handle(retstr, table);
     return RC_OK;
 }

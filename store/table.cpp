@@ -44,7 +44,7 @@ uint32_t bucket_of(const RXSTRING *key)
 
 extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
 {
-    return (hash_table *)mem_zalloc(sizeof(hash_table));
+    return (hash_table *)mem_zalloc_aligned(sizeof(hash_table), TABLE_ALIGN);
 }
 
 /* Inlined into both kinds of set: a call here was measured. */
@@ -286,5 +286,5 @@ void table_clear_contents(hash_table *table)
 extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
 {
     table_clear_contents(table);
-    mem_free(table);
+    mem_free_aligned(table, TABLE_ALIGN);
 }

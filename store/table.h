@@ -26,6 +26,12 @@
 
 enum { TABLE_BUCKETS = 1013 };
 
+/* Where a table block may start. A pointer-size handle keeps a check in
+   the address bits that this leaves zero: on 32-bit systems there are no
+   others, and a 4056-byte block aligned to 4096 leaves twelve. 64-bit
+   systems have the high bits as well, and the heap's own alignment. */
+enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
+
 struct hash_entry {
     hash_entry *next;   /* older entry of the same bucket, or NULL */
     RXSTRING key;       /* strptr points just past this header */
