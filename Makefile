@@ -3,7 +3,7 @@
 #   make check  install what is missing, build everything in build-check,
 #               run every test
 #   make demo   run the word-frequency example, array against stem
-#   make bench  run the benchmarks: C level, then REXX (figures in build/bench)
+#   make bench  run the benchmarks: C level, threads, then REXX (figures in build/bench)
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
 #               built in build-fuzz
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows

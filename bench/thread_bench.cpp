@@ -3,10 +3,11 @@
 // under its own label, so each keeps its own handle registry; for every
 // thread count each library in turn runs that many threads, each reading
 // an array of its own for a fixed time, and the table gives the calls per
-// second of each and the ratio of the first to the second. Interleaving
-// the libraries at every row keeps a noisy, shared machine fair to both.
+// second of each and the ratio of the first to the second. Each row takes
+// the best of a few rounds, the libraries taking turns in every round,
+// which keeps a noisy, shared machine fair to all of them.
 //
-//   thread_bench [-t max_threads] [-s seconds] LIB LABEL LIB LABEL ...
+//   thread_bench [-t max_threads] [-s seconds] [-r rounds] LIB LABEL ...
 #include <rexxsaa.h>
 
 #include <dlfcn.h>
@@ -14,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -124,13 +126,16 @@ bool load(const char *path, const char *label, library &lib)
 int main(int argc, char **argv)
 {
     int max_threads = 4 * (int)std::thread::hardware_concurrency();
-    double seconds = 0.15;
+    double seconds = 0.1;
+    int rounds = 3;
     std::vector<library> libs;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "-t") && i + 1 < argc) {
             max_threads = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "-s") && i + 1 < argc) {
             seconds = atof(argv[++i]);
+        } else if (!strcmp(argv[i], "-r") && i + 1 < argc) {
+            rounds = atoi(argv[++i]);
         } else if (i + 1 < argc) {
             library lib;
             if (!load(argv[i], argv[i + 1], lib))
@@ -140,20 +145,24 @@ int main(int argc, char **argv)
         }
     }
     if (libs.size() < 2) {
-        fprintf(stderr, "usage: thread_bench [-t n] [-s sec] LIB LABEL LIB LABEL ...\n");
+        fprintf(stderr, "usage: thread_bench [-t n] [-s sec] [-r rounds] LIB LABEL ...\n");
         return 2;
     }
-    printf("arrget on private arrays, million calls per second (%u cores)\n",
-           std::thread::hardware_concurrency());
+    printf("\narrget on private arrays, million calls per second (%u cores, "
+           "best of %d rounds of %.2f s)\n",
+           std::thread::hardware_concurrency(), rounds, seconds);
+    for (const library &lib : libs) // warms caches and clocks for row 1
+        measure(lib, 1, seconds);
     printf("%7s", "threads");
     for (const library &lib : libs)
         printf(" %12s", lib.label);
     printf(" %12s\n", (std::string(libs[0].label) + "/" + libs[1].label).c_str());
     double worst = 1e9;
     for (int t = 1; t <= max_threads; ++t) {
-        std::vector<double> rate;
-        for (const library &lib : libs)
-            rate.push_back(measure(lib, t, seconds));
+        std::vector<double> rate(libs.size(), 0.0);
+        for (int r = 0; r < rounds; ++r)
+            for (size_t i = 0; i < libs.size(); ++i)
+                rate[i] = std::max(rate[i], measure(libs[i], t, seconds));
         printf("%7d", t);
         for (double r : rate)
             printf(" %12.1f", r / 1e6);
