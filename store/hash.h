@@ -80,25 +80,33 @@ uint32_t seeded_hash_long(const unsigned char *p, size_t n,
 /* A seed no one outside the process can know, new on every call. */
 hash_seed hash_seed_fresh(void);
 
+/* The two words a key of at most 16 bytes is read as (as the chain search
+   reads it): overlapping words for 4 to 16 bytes, up to 3 bytes packed
+   into the first. For keys of one length the pair is one-to-one. */
+inline void short_key_words(const unsigned char *p, size_t n, uint64_t *a,
+                            uint64_t *b)
+{
+    if (n >= 8) {
+        *a = load64(p);
+        *b = load64(p + n - 8);
+    } else if (n >= 4) {
+        *a = load32(p);
+        *b = load32(p + n - 4);
+    } else {
+        *a = n ? pack_short(p, n) : 0;
+        *b = 0;
+    }
+}
+
 /* The hash of n bytes at p under seed. Keys of up to 16 bytes, most keys,
-   are read as two overlapping words (as the chain search reads them) and
-   mixed by one multiply. */
+   are two words mixed by one multiply. */
 inline uint32_t seeded_hash(const unsigned char *p, size_t n,
                             const hash_seed *seed)
 {
-    uint64_t a, b;
     if (n > 16)
         return seeded_hash_long(p, n, seed);
-    if (n >= 8) {
-        a = load64(p);
-        b = load64(p + n - 8);
-    } else if (n >= 4) {
-        a = load32(p);
-        b = load32(p + n - 4);
-    } else {
-        a = n ? pack_short(p, n) : 0;
-        b = 0;
-    }
+    uint64_t a, b;
+    short_key_words(p, n, &a, &b);
     return fold32(fold_multiply(a ^ seed->lo ^ n * seed->len, b ^ seed->hi));
 }
 

@@ -113,6 +113,24 @@ TEST(Hash, CraftedFamiliesCostWhatOrdinaryKeysCost)
     }
 }
 
+// Two tables built alike, and a copy made key by key, seed their indexes
+// apart.
+TEST(Hash, EachTableItsOwnSeed)
+{
+    hash_table *t[2] = {kovane_new(), kovane_new()};
+    for (hash_table *one : t)
+        for (int i = 0; i < 300; ++i) {
+            std::string k = std::to_string(i);
+            RXSTRING key = rx(k), v = rx("v");
+            ASSERT_EQ(kovane_set(one, &key, &v), 1);
+        }
+    const key_index *a = index_of(t[0]), *b = index_of(t[1]);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(memcmp(&a->seed, &b->seed, sizeof a->seed), 0);
+    for (hash_table *one : t)
+        kovane_delete(one);
+}
+
 TEST(Secret, DrawnFromTheSystem)
 {
     unsigned char a[16] = {}, b[16] = {};
