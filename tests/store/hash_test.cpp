@@ -148,4 +148,22 @@ TEST(Secret, DrawnFromTheSystem)
     EXPECT_NE(process_secret(), drawn);
 }
 
+// Without a random source the secret is mixed from the clock, addresses
+// and a counter: never zero, and new on each draw.
+TEST(Secret, FallbackWhenTheSystemHasNone)
+{
+    secret_system_fails(true);
+    unsigned char a[8];
+    EXPECT_FALSE(system_random(a, sizeof a));
+    std::set<uint64_t> secrets;
+    for (int i = 0; i < 100; ++i) {
+        secret_from_system();
+        secrets.insert(process_secret());
+    }
+    secret_system_fails(false);
+    secret_fix(0);
+    EXPECT_EQ(secrets.size(), 100u);
+    EXPECT_EQ(secrets.count(0), 0u);
+}
+
 } // namespace
