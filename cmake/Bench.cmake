@@ -35,3 +35,20 @@ add_executable(thread_bench bench/thread_bench.cpp)
 target_include_directories(thread_bench PRIVATE ${REXXSAA_INCLUDE_DIR})
 target_link_libraries(thread_bench PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
 add_dependencies(thread_bench kovane kovane_mutex)
+# What keys from outside cost: built from the store's sources, because it
+# reads the index and the hash inside the library; and built once more for
+# 32 bits, where the hash is made of 32-bit multiplies.
+add_executable(crafted_bench bench/crafted_bench.cpp ${STORE_SOURCES})
+target_include_directories(crafted_bench PRIVATE ${CMAKE_SOURCE_DIR}/store
+  ${CMAKE_SOURCE_DIR}/tests ${REXXSAA_INCLUDE_DIR})
+set(crafted_m32_sources bench/crafted_bench.cpp ${STORE_SOURCES})
+add_custom_command(OUTPUT crafted_bench_m32
+  COMMAND ${CMAKE_CXX_COMPILER} -m32 -O2 -DNDEBUG -std=c++17
+          -I${CMAKE_SOURCE_DIR}/store -I${CMAKE_SOURCE_DIR}/tests
+          -I${REXXSAA_INCLUDE_DIR} ${crafted_m32_sources}
+          -o ${CMAKE_BINARY_DIR}/crafted_bench_m32
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  DEPENDS ${crafted_m32_sources}
+  COMMENT "Building crafted_bench_m32")
+add_custom_target(crafted_bench_m32_build ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/crafted_bench_m32)

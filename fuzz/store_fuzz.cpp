@@ -23,6 +23,7 @@
  */
 #include "alloc.h"
 #include "check.h"
+#include "secret.h"
 #include "store_model.h"
 #include "store_probe.h"
 #include "table.h"
@@ -621,6 +622,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s.in_place = in_place;
     s.floor = floor;
     mem_fail_off();
+    secret_fix(0); // the same seeds for the same input, whatever ran before
     s.base_blocks = mem_live_blocks();
     s.base_bytes = mem_live_bytes();
     run(s, in);

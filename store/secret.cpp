@@ -110,8 +110,17 @@ uint64_t siphash_word(uint64_t k0, uint64_t k1, uint64_t m)
     return v0 ^ v1 ^ v2 ^ v3;
 }
 
+#ifdef KOVANE_TEST_HOOKS
+static std::atomic<bool> system_fails{false};
+void secret_system_fails(bool fails) { system_fails = fails; }
+#endif
+
 bool system_random(void *out, size_t n)
 {
+#ifdef KOVANE_TEST_HOOKS
+    if (system_fails)
+        return false;
+#endif
 #if defined(_WIN32)
     return SystemFunction036(out, (ULONG)n) != 0;
 #elif defined(__linux__)

@@ -36,6 +36,8 @@ bool system_random(void *out, size_t n);
 void secret_fix(uint64_t seed);
 /* Draws the secret the way a release build does, from the system. */
 void secret_from_system(void);
+/* With true, system_random fails from now on, as where there is none. */
+void secret_system_fails(bool fails);
 #endif
 
 #endif /* KOVANE_SECRET_H */
