@@ -8,7 +8,6 @@
  */
 #include "frame.h"
 
-#include "alloc.h"
 #include "registry.h"
 
 static const call_shape NEW_SHAPE = {0, 1, false, false};
