@@ -5,7 +5,8 @@
  * test hook). The fallback mix, used only when the system has no random
  * source or it fails, puts the clock, addresses of this process and a
  * counter through SipHash, so two processes started together still
- * differ. Every output is SipHash-2-4 of a counter under the secret.
+ * differ; on OS/2, which has no random source, it is what serves, with the
+ * high-resolution timer for the clock. Every output is SipHash-2-4 of a counter under the secret.
  */
 #include "secret.h"
 
@@ -18,6 +19,10 @@
 // RtlGenRandom: exported by advapi32 as SystemFunction036, on every
 // Windows since XP, and by Wine.
 extern "C" BOOLEAN WINAPI SystemFunction036(PVOID buffer, ULONG length);
+#elif defined(__OS2__) || defined(KOVANE_OS2)
+#define INCL_DOSPROFILE
+#define INCL_DOSMISC
+#include <os2.h>
 #elif defined(__linux__)
 #include <errno.h>
 #include <sys/random.h>
@@ -50,6 +55,15 @@ void fallback_key(uint64_t out[2])
     QueryPerformanceCounter(&t);
     k1 ^= (uint64_t)t.QuadPart << 17;
     k0 ^= (uint64_t)GetCurrentProcessId() << 32;
+#elif defined(__OS2__) || defined(KOVANE_OS2)
+    // The high-resolution timer and the milliseconds since boot: the best
+    // OS/2 offers, having no random source.
+    QWORD t;
+    if (DosTmrQueryTime(&t) == 0)
+        k1 ^= (uint64_t)t.ulHi << 32 ^ t.ulLo;
+    ULONG ms = 0;
+    if (DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms) == 0)
+        k0 ^= (uint64_t)ms << 24;
 #elif defined(CLOCK_MONOTONIC)
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -123,6 +137,10 @@ bool system_random(void *out, size_t n)
 #endif
 #if defined(_WIN32)
     return SystemFunction036(out, (ULONG)n) != 0;
+#elif defined(__OS2__) || defined(KOVANE_OS2)
+    (void)out;
+    (void)n;
+    return false; // OS/2 offers no random source: the fallback serves
 #elif defined(__linux__)
     unsigned char *p = (unsigned char *)out;
     while (n > 0) {
@@ -138,7 +156,7 @@ bool system_random(void *out, size_t n)
 #else
     (void)out;
     (void)n;
-    return false; // OS/2 offers no random source: the fallback serves
+    return false; // no source known here: the fallback serves
 #endif
 }
 
