@@ -762,6 +762,7 @@ ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
     if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
         return RC_NOMEM;
     size_t tail_at = name.find('.') + 1;
+    bool mixed = false;
     for (const std::string &k : walk_order(a)) {
         if (k.empty())
             continue; // it would name the stem itself
@@ -777,9 +778,13 @@ ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
         if (r & RXSHV_BADN) {
             if (ULONG rc = model_held(w, h, name + k, tail_at, value))
                 return rc;
+            mixed = true;
             continue;
         }
-        pool_peek(w, RXSHV_FETCH, name + k);
+        // Looked up again once a key other than digits alone is written.
+        mixed = mixed || k.find_first_not_of("0123456789") != std::string::npos;
+        if (mixed)
+            pool_peek(w, RXSHV_FETCH, name + k);
     }
     return 0;
 }

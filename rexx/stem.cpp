@@ -78,6 +78,7 @@ struct stem_writer {
     ULONG symbolic_len;
     RXSTRING saved;
     bool had_value;
+    bool mixed; // a key other than digits alone has been written
 };
 
 /* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
@@ -86,7 +87,9 @@ struct stem_writer {
    value, so that "a.b.10" and "205" share a hash that no rebuild parts:
    mixed with numbers, such tails had it rebuild on nearly every new one.
    A second lookup of a tail finds it at once and keeps the average down.
-   Only the reply's buffer changes; the variable is untouched. */
+   Tails of digits alone hash apart, so until the first other key the
+   lookups are left out. Only the reply's buffer changes; the variable is
+   untouched. */
 static void look_again(const RXSTRING &name, UCHAR code)
 {
     char scratch[8];
@@ -97,6 +100,14 @@ static void look_again(const RXSTRING &name, UCHAR code)
     peek.shvvalue.strptr = scratch;
     peek.shvvaluelen = sizeof scratch;
     pool_request(&peek);
+}
+
+static bool digits_only(const RXSTRING &key)
+{
+    for (ULONG i = 0; i < key.strlength; ++i)
+        if (key.strptr[i] < '0' || key.strptr[i] > '9')
+            return false;
+    return true;
 }
 
 /* One request on HOLDER by literal name. */
@@ -183,6 +194,7 @@ static ULONG write_held(stem_writer *w, const RXSTRING &value)
         return RC_NOMEM;
     if (b.shvret & RXSHV_BADN)
         return RC_BADCALL; // the stem's name holds no tail at all
+    w->mixed = true;
     look_again(b.shvname, RXSHV_SYFET);
     return RC_OK;
 }
@@ -209,7 +221,9 @@ static ULONG write_key(stem_writer *w, const RXSTRING *key, const RXSTRING *valu
         return RC_NOMEM;
     if (block.shvret & RXSHV_BADN)
         return write_held(w, block.shvvalue);
-    look_again(block.shvname, RXSHV_FETCH);
+    w->mixed = w->mixed || !digits_only(*key);
+    if (w->mixed)
+        look_again(block.shvname, RXSHV_FETCH);
     return RC_OK;
 }
 
