@@ -58,9 +58,9 @@ f = f + expect(x.other, '', 'an empty default makes unset tails read empty')
 call arrtostem arrnew(copies('d', 300)), 'x'
 f = f + expect(x.other, copies('d', 300), 'a 300-byte default')
 
-/* Values of every byte and length, and keys of any length. Regina takes as
-   tails only keys made of the characters of REXX symbols (letters of either
-   case, digits, the period and !?_@#$). The name buffer starts with room for
+/* Values of every byte and length, and keys of any length (the key
+   "allbytes" and the rest are made of symbol characters, so each goes by
+   its literal name; other keys are tested below). The name buffer starts with room for
    keys of 999 bytes after "X." when the stem argument lacks the period, and
    1000 when it has it; longer keys make it grow, and the shorter keys that
    come after must still carry the stem name. */
@@ -138,7 +138,7 @@ t = 'Y.two words'
 f = f + expect(x.t, 'blank', "arrtostem(h, 'x.y'): a held tail is Y. and the key")
 f = f + expect(heldinproc(r), 'kept', 'a procedure: its own KOVANE_TAIL is put back')
 
-/* The empty key is passed over as well: as a tail it would name the stem
+/* The empty key alone is passed over: as a tail it would name the stem
    itself, replace the default and reset every tail written before it.
    AAHY shares bucket 0 with the empty key and, set after it, is written
    first. A round trip keeps the default and drops the empty key. */
