@@ -781,8 +781,11 @@ ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
             mixed = true;
             continue;
         }
-        // Looked up again once a key other than digits alone is written.
-        mixed = mixed || k.find_first_not_of("0123456789") != std::string::npos;
+        // Looked up again once a key other than a small number (digits
+        // alone, at most nine, no leading zero) is written.
+        bool small = k.size() <= 9 && (k[0] != '0' || k.size() == 1) &&
+                     k.find_first_not_of("0123456789") == std::string::npos;
+        mixed = mixed || !small;
         if (mixed)
             pool_peek(w, RXSHV_FETCH, name + k);
     }

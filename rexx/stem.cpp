@@ -78,7 +78,7 @@ struct stem_writer {
     ULONG symbolic_len;
     RXSTRING saved;
     bool had_value;
-    bool mixed; // a key other than digits alone has been written
+    bool mixed; // a key other than a small number has been written
 };
 
 /* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
@@ -87,8 +87,8 @@ struct stem_writer {
    value, so that "a.b.10" and "205" share a hash that no rebuild parts:
    mixed with numbers, such tails had it rebuild on nearly every new one.
    A second lookup of a tail finds it at once and keeps the average down.
-   Tails of digits alone hash apart, so until the first other key the
-   lookups are left out. Only the reply's buffer changes; the variable is
+   Small numbers hash apart, so until the first other key the lookups are
+   left out. Only the reply's buffer changes; the variable is
    untouched. */
 static void look_again(const RXSTRING &name, UCHAR code)
 {
@@ -102,9 +102,15 @@ static void look_again(const RXSTRING &name, UCHAR code)
     pool_request(&peek);
 }
 
-static bool digits_only(const RXSTRING &key)
+/* A whole number below 10^9 written without leading zeros: such tails
+   are the ones whose hashes never meet ("07" meets "7", and longer
+   numbers meet once their value wraps). */
+static bool small_number(const RXSTRING &key)
 {
-    for (ULONG i = 0; i < key.strlength; ++i)
+    ULONG n = key.strlength;
+    if (n == 0 || n > 9 || (key.strptr[0] == '0' && n > 1))
+        return false;
+    for (ULONG i = 0; i < n; ++i)
         if (key.strptr[i] < '0' || key.strptr[i] > '9')
             return false;
     return true;
@@ -221,7 +227,7 @@ static ULONG write_key(stem_writer *w, const RXSTRING *key, const RXSTRING *valu
         return RC_NOMEM;
     if (block.shvret & RXSHV_BADN)
         return write_held(w, block.shvvalue);
-    w->mixed = w->mixed || !digits_only(*key);
+    w->mixed = w->mixed || !small_number(*key);
     if (w->mixed)
         look_again(block.shvname, RXSHV_FETCH);
     return RC_OK;
