@@ -241,7 +241,7 @@ for run in "abn 40000" "abn 100000" "numbers 40000" "numbers 100000"; do
 done
 echo "  goal: arrtostem of the a.b.N mix at N=40000 within 3x the loop:" \
   "$abn_ratio $(awk -v r=$abn_ratio 'BEGIN { print (r <= 3 ? "ok" : "OVER") }')"
-echo "  numbers alone: arrtostem/loop measured 0.31 to 0.33 here before the a.b.N"
+echo "  numbers alone: arrtostem/loop measured 0.30 to 0.35 here before the a.b.N"
 echo "  mix was mended; a ratio well above that means ordinary keys got dearer."
 echo "  loop: s.k = arrget(h, k) over a walk / arrset(h, k, s.k) over a list of the tails"
 
