@@ -226,35 +226,86 @@ unsigned char lower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : c;
 }
 
-/* A request other than NEXTV: the reply flags it gets. */
-unsigned char pool(world &w, int code, const std::string &name,
-                   const std::string *value)
+/* Logs a request; true, with the reply in *r, when a script answers it. */
+bool scripted_request(world &w, int code, const std::string &name,
+                      const std::string *value, bool value_null,
+                      unsigned char *r)
 {
     interpreter_model &in = w.interp;
-    in.requests.push_back({code, name, value ? *value : std::string(), !value});
-    if (!in.script.empty()) {
-        unsigned char r = in.script.front().shvret;
-        in.script.pop_front();
+    in.requests.push_back({code, name, value ? *value : std::string(), value_null});
+    if (in.script.empty())
+        return false;
+    standin::scripted_reply s = in.script.front();
+    in.script.pop_front();
+    if (s.carry_out)
+        return false;
+    *r = s.shvret;
+    return true;
+}
+
+/* A request other than NEXTV and FETCH: the reply flags it gets. A
+   symbolic request logs its own name and acts on the literal one. */
+unsigned char pool(world &w, int code, const std::string &name,
+                   const std::string *value, const std::string *literal = nullptr)
+{
+    interpreter_model &in = w.interp;
+    unsigned char r;
+    if (scripted_request(w, code, name, value, !value, &r))
         return r;
-    }
     in.next_running = false;
-    if (name.empty() || name.find(' ') != std::string::npos)
+    if (!standin::literal_name_ok(name))
         return RXSHV_BADN;
+    const std::string &target = literal ? *literal : name;
     if (code == RXSHV_DROPV) {
-        if (name.back() == '.') {
-            auto from = in.vars.lower_bound(name), to = from;
+        if (target.back() == '.') {
+            auto from = in.vars.lower_bound(target), to = from;
             while (to != in.vars.end() &&
-                   to->first.compare(0, name.size(), name) == 0)
+                   to->first.compare(0, target.size(), target) == 0)
                 ++to;
             in.vars.erase(from, to);
         } else {
-            in.vars.erase(name);
+            in.vars.erase(target);
         }
         return RXSHV_OK;
     }
-    unsigned char r = in.vars.count(name) ? RXSHV_OK : RXSHV_NEWV;
+    r = in.vars.count(target) ? RXSHV_OK : RXSHV_NEWV;
     if (value)
-        in.vars[name] = *value;
+        in.vars[target] = *value;
+    return r;
+}
+
+/* A FETCH (or SYFET) into a buffer of the library's own: changes nothing
+   the model keeps. */
+void pool_peek(world &w, int code, const std::string &name)
+{
+    static const std::string nothing;
+    unsigned char r;
+    if (!scripted_request(w, code, name, &nothing, false, &r))
+        w.interp.next_running = false;
+}
+
+/* The FETCH that saves the caller's held-tail variable, with the pool
+   handing over a buffer: the reply, and in *had and *saved what the
+   library takes it to say. */
+unsigned char pool_save(world &w, const std::string &name, bool *had,
+                        std::string *saved)
+{
+    interpreter_model &in = w.interp;
+    unsigned char r;
+    saved->clear();
+    if (!scripted_request(w, RXSHV_FETCH, name, nullptr, true, &r)) {
+        in.next_running = false;
+        auto it = in.vars.find(name);
+        if (w.oracle.fails()) // the interpreter's own memory
+            r = RXSHV_MEMFL;
+        else if (it == in.vars.end())
+            r = RXSHV_NEWV;
+        else {
+            r = RXSHV_OK;
+            *saved = it->second;
+        }
+    }
+    *had = !(r & (RXSHV_NEWV | RXSHV_MEMFL | RXSHV_BADN));
     return r;
 }
 
@@ -671,6 +722,80 @@ expectation model_copy(world &w, const array_model &a)
     return e;
 }
 
+/* arrtostem's held-tail path, as the model plays it. */
+struct held_tail {
+    bool started = false;
+    bool had = false;
+    std::string saved;
+    std::string symbolic;
+};
+
+const std::string HOLDER = "KOVANE_TAIL";
+
+/* Writes key k of the name with its tail held; 0 or the call's code. */
+ULONG model_held(world &w, held_tail &h, const std::string &name,
+                 size_t tail_at, const std::string &value)
+{
+    if (!h.started) {
+        if (w.oracle.fails()) // the symbolic name
+            return RC_NOMEM;
+        unsigned char r = pool_save(w, HOLDER, &h.had, &h.saved);
+        if (r & (RXSHV_MEMFL | RXSHV_BADN))
+            return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+        h.started = true;
+        h.symbolic = name.substr(0, tail_at) + HOLDER;
+    }
+    std::string tail = name.substr(tail_at);
+    if (pool(w, RXSHV_SET, HOLDER, &tail) & RXSHV_MEMFL)
+        return RC_NOMEM;
+    auto held = w.interp.vars.find(HOLDER);
+    std::string literal = name.substr(0, tail_at) +
+                          (held == w.interp.vars.end() ? HOLDER : held->second);
+    unsigned char r = pool(w, RXSHV_SYSET, h.symbolic, &value, &literal);
+    if (r & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (r & RXSHV_BADN)
+        return RC_BADCALL;
+    pool_peek(w, RXSHV_SYFET, h.symbolic);
+    return 0;
+}
+
+ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
+                        size_t room, held_tail &h)
+{
+    if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
+        return RC_NOMEM;
+    size_t tail_at = name.find('.') + 1;
+    bool mixed = false;
+    for (const std::string &k : walk_order(a)) {
+        if (k.empty())
+            continue; // it would name the stem itself
+        if (k.size() > room) {
+            if (w.oracle.fails())
+                return RC_NOMEM;
+            room = k.size();
+        }
+        const std::string &value = a.keys.at(k).value;
+        unsigned char r = pool(w, RXSHV_SET, name + k, &value);
+        if (r & RXSHV_MEMFL)
+            return RC_NOMEM;
+        if (r & RXSHV_BADN) {
+            if (ULONG rc = model_held(w, h, name + k, tail_at, value))
+                return rc;
+            mixed = true;
+            continue;
+        }
+        // Looked up again once a key other than a small number (digits
+        // alone, at most nine, no leading zero) is written.
+        bool small = k.size() <= 9 && (k[0] != '0' || k.size() == 1) &&
+                     k.find_first_not_of("0123456789") == std::string::npos;
+        mixed = mixed || !small;
+        if (mixed)
+            pool_peek(w, RXSHV_FETCH, name + k);
+    }
+    return 0;
+}
+
 expectation model_tostem(world &w, array_model &a, const std::vector<argument> &args)
 {
     const std::string stem = args[1].bytes;
@@ -688,20 +813,15 @@ expectation model_tostem(world &w, array_model &a, const std::vector<argument> &
     }
     if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
         return fail(RC_BADCALL);
-    if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
-        return fail(RC_NOMEM);
-    for (const std::string &k : walk_order(a)) {
-        if (k.empty())
-            continue; // it would name the stem itself
-        if (k.size() > room) {
-            if (w.oracle.fails())
-                return fail(RC_NOMEM);
-            room = k.size();
-        }
-        if (pool(w, RXSHV_SET, name + k, &a.keys.at(k).value) & RXSHV_MEMFL)
-            return fail(RC_NOMEM);
+    held_tail h;
+    ULONG rc = model_tostem_keys(w, a, name, room, h);
+    if (h.started) {
+        if (h.had)
+            pool(w, RXSHV_SET, HOLDER, &h.saved);
+        else
+            pool(w, RXSHV_DROPV, HOLDER, nullptr);
     }
-    return flag('0');
+    return rc ? fail(rc) : flag('0');
 }
 
 /* Whether a pool variable belongs to the stem, compared as the C
