@@ -7,7 +7,8 @@
 # dictionary keys are words and two-word compounds (bench/keys.awk). Then
 # the peak memory per key of an array and of a stem holding the same
 # 100,000 and 1,000,000 dictionary keys (the stem's 1,000,000 left out
-# when its 100,000 could not be filled within the cap). Prints one table,
+# when its 100,000 could not be filled within the cap), and arrtostem and
+# arrfromstem beside REXX loops (bench/stem_bench.rexx). Prints one table,
 # the reading times of the key files and the goals, writes the figures as
 # CSV and draws them with gnuplot, all under BUILD/bench.
 #   bench/run_rexx_bench.sh [BUILD]
@@ -221,6 +222,28 @@ END {
   }
 }' "$csv"
 echo "run_rexx_bench: $(($finished - $started)) s; figures in $csv and $mem"
+
+# The stem exchange: arrtostem and arrfromstem beside REXX loops doing the
+# same work, for numbers with one key in ten of the form a.b.N (a mix that
+# made Regina 3.6 rebuild the stem's table on nearly every new tail) and
+# for numbers alone.
+cd "$here"
+printf "\nStem exchange (regina): seconds, best of 5 rounds; ratio = function / REXX loop\n"
+printf "  %-8s %7s %9s %9s %7s %9s %9s %7s\n" keys N arrtostem loop ratio arrfromstem loop ratio
+stem_over=0
+for run in "abn 40000" "abn 100000" "numbers 40000" "numbers 100000"; do
+  set -- $(regina ./stem_bench.rexx $run 5)
+  awk -v m=$1 -v n=$2 -v t=$3 -v l=$4 -v f=$5 -v fl=$6 'BEGIN {
+    printf "  %-8s %7d %9.4f %9.4f %7.2f %9.4f %9.4f %7.2f\n", m, n, t, l, t / l, f, fl, f / fl }'
+  if [ "$1 $2" = "abn 40000" ]; then
+    abn_ratio=$(awk -v t=$3 -v l=$4 'BEGIN { printf "%.2f", t / l }')
+  fi
+done
+echo "  goal: arrtostem of the a.b.N mix at N=40000 within 3x the loop:" \
+  "$abn_ratio $(awk -v r=$abn_ratio 'BEGIN { print (r <= 3 ? "ok" : "OVER") }')"
+echo "  numbers alone: arrtostem/loop measured 0.30 to 0.35 here before the a.b.N"
+echo "  mix was mended; a ratio well above that means ordinary keys got dearer."
+echo "  loop: s.k = arrget(h, k) over a walk / arrset(h, k, s.k) over a list of the tails"
 
 # The plot: one series per shape, operation and way, its points in order of N.
 sort -t, -k1,1 -k3,3 -k4,4 -k2,2n "$csv" | grep -v '^shape,' > "$out/rexx_bench.sorted.csv"

@@ -83,6 +83,15 @@ target_sources(rexx_core_os2 PRIVATE tests/os2/os2_standin.cpp)
 target_compile_definitions(rexx_core_os2 PUBLIC KOVANE_OS2)
 target_include_directories(rexx_core_os2 BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/os2)
 
+# The process secret compiled for OS/2, against the stand-in's clocks.
+add_executable(secret_os2_test tests/os2/secret_os2_test.cpp store/secret.cpp
+  tests/os2/os2_timer_standin.cpp)
+target_compile_definitions(secret_os2_test PRIVATE KOVANE_OS2 KOVANE_TEST_HOOKS)
+target_include_directories(secret_os2_test BEFORE PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/os2 ${CMAKE_SOURCE_DIR}/store)
+target_link_libraries(secret_os2_test PRIVATE GTest::gtest_main)
+add_test(NAME secret_os2_test COMMAND secret_os2_test)
+
 # A Latin-1 locale in which the C library's toupper maps bytes above 127,
 # so the tests can tell the two upper-casing rules apart.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/locale)

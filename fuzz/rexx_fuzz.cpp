@@ -150,8 +150,8 @@ struct world {
     uint64_t links = 0;
     long base_blocks = 0;
     long long base_bytes = 0;
-    long retired = 0; // dropped arrays' blocks the registry holds back
     long long registry_bytes = 0; // learnt when the registry grows
+    long registry_blocks = 0;     // its slot arrays, each one kept
     bool registry_grew = false;   // by the current call
     unsigned long array_checks = 0;
     bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
@@ -226,35 +226,86 @@ unsigned char lower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : c;
 }
 
-/* A request other than NEXTV: the reply flags it gets. */
-unsigned char pool(world &w, int code, const std::string &name,
-                   const std::string *value)
+/* Logs a request; true, with the reply in *r, when a script answers it. */
+bool scripted_request(world &w, int code, const std::string &name,
+                      const std::string *value, bool value_null,
+                      unsigned char *r)
 {
     interpreter_model &in = w.interp;
-    in.requests.push_back({code, name, value ? *value : std::string(), !value});
-    if (!in.script.empty()) {
-        unsigned char r = in.script.front().shvret;
-        in.script.pop_front();
+    in.requests.push_back({code, name, value ? *value : std::string(), value_null});
+    if (in.script.empty())
+        return false;
+    standin::scripted_reply s = in.script.front();
+    in.script.pop_front();
+    if (s.carry_out)
+        return false;
+    *r = s.shvret;
+    return true;
+}
+
+/* A request other than NEXTV and FETCH: the reply flags it gets. A
+   symbolic request logs its own name and acts on the literal one. */
+unsigned char pool(world &w, int code, const std::string &name,
+                   const std::string *value, const std::string *literal = nullptr)
+{
+    interpreter_model &in = w.interp;
+    unsigned char r;
+    if (scripted_request(w, code, name, value, !value, &r))
         return r;
-    }
     in.next_running = false;
-    if (name.empty() || name.find(' ') != std::string::npos)
+    if (!standin::literal_name_ok(name))
         return RXSHV_BADN;
+    const std::string &target = literal ? *literal : name;
     if (code == RXSHV_DROPV) {
-        if (name.back() == '.') {
-            auto from = in.vars.lower_bound(name), to = from;
+        if (target.back() == '.') {
+            auto from = in.vars.lower_bound(target), to = from;
             while (to != in.vars.end() &&
-                   to->first.compare(0, name.size(), name) == 0)
+                   to->first.compare(0, target.size(), target) == 0)
                 ++to;
             in.vars.erase(from, to);
         } else {
-            in.vars.erase(name);
+            in.vars.erase(target);
         }
         return RXSHV_OK;
     }
-    unsigned char r = in.vars.count(name) ? RXSHV_OK : RXSHV_NEWV;
+    r = in.vars.count(target) ? RXSHV_OK : RXSHV_NEWV;
     if (value)
-        in.vars[name] = *value;
+        in.vars[target] = *value;
+    return r;
+}
+
+/* A FETCH (or SYFET) into a buffer of the library's own: changes nothing
+   the model keeps. */
+void pool_peek(world &w, int code, const std::string &name)
+{
+    static const std::string nothing;
+    unsigned char r;
+    if (!scripted_request(w, code, name, &nothing, false, &r))
+        w.interp.next_running = false;
+}
+
+/* The FETCH that saves the caller's held-tail variable, with the pool
+   handing over a buffer: the reply, and in *had and *saved what the
+   library takes it to say. */
+unsigned char pool_save(world &w, const std::string &name, bool *had,
+                        std::string *saved)
+{
+    interpreter_model &in = w.interp;
+    unsigned char r;
+    saved->clear();
+    if (!scripted_request(w, RXSHV_FETCH, name, nullptr, true, &r)) {
+        in.next_running = false;
+        auto it = in.vars.find(name);
+        if (w.oracle.fails()) // the interpreter's own memory
+            r = RXSHV_MEMFL;
+        else if (it == in.vars.end())
+            r = RXSHV_NEWV;
+        else {
+            r = RXSHV_OK;
+            *saved = it->second;
+        }
+    }
+    *had = !(r & (RXSHV_NEWV | RXSHV_MEMFL | RXSHV_BADN));
     return r;
 }
 
@@ -356,10 +407,18 @@ std::string text(const RXSTRING *r)
     return r->strlength ? std::string(r->strptr, r->strlength) : std::string();
 }
 
+uintptr_t word_of(const std::string &handle)
+{
+    uintptr_t h;
+    memcpy(&h, handle.data(), HANDLE);
+    return h;
+}
+
+/* The table of a live handle, found as the functions find it. */
 hash_table *table_of(const std::string &handle)
 {
-    hash_table *t;
-    memcpy(&t, handle.data(), HANDLE);
+    hash_table *t = registry_find(word_of(handle));
+    FUZZ_CHECK(t != nullptr, "a live handle is not in the registry");
     return t;
 }
 
@@ -438,32 +497,29 @@ FUZZ_UNTRACED heap_use model_heap(const world &w)
     return h;
 }
 
-/* The seam holds what the arrays hold, the blocks of the last
-   RETIRED_BLOCKS arrays dropped, and the registry's slot array: one block
-   while any array lives, and while none does if it is at its smallest.
-   The registry sizes that array itself: its bytes are learnt from the
-   seam after a call that made it grow (the call's one allocation beyond
-   the model's) and must then be whole slots, at most half of them used;
-   at any other call they stand. */
+/* The seam holds what the arrays hold and the registry's slot arrays:
+   none after a flush, then each one it has grown into, all kept. A new
+   one's bytes are learnt from the seam after a call that made the
+   registry grow (the call's one allocation beyond the model's) and must
+   be a header and whole slots, at most half of them used; at any other
+   call they stand. */
 void check_heap(world &w, const std::string &what)
 {
     heap_use want = model_heap(w);
     long blocks = mem_live_blocks() - w.base_blocks;
     long long bytes = mem_live_bytes() - w.base_bytes;
-    want.add((long long)sizeof(hash_table) * w.retired, w.retired);
-    if (w.arrays.empty()) {
-        if (w.registry_bytes != (long long)(REGISTRY_MIN_SLOTS * HANDLE))
-            w.registry_bytes = 0;
-    } else if (w.registry_grew) {
-        w.registry_bytes = bytes - want.bytes;
-        FUZZ_CHECK(w.registry_bytes % HANDLE == 0 &&
-                       w.registry_bytes >= (long long)(2 * HANDLE * w.arrays.size()),
-                   what + ": registry holds " + std::to_string(w.registry_bytes) +
+    if (w.registry_grew) {
+        long long grown = bytes - want.bytes - w.registry_bytes;
+        long long slots = grown - (long long)REGISTRY_HEADER_BYTES;
+        FUZZ_CHECK(slots % REGISTRY_SLOT_BYTES == 0 &&
+                       slots >= (long long)(2 * REGISTRY_SLOT_BYTES * w.arrays.size()),
+                   what + ": registry grew by " + std::to_string(grown) +
                        " bytes for " + std::to_string(w.arrays.size()) + " arrays");
+        w.registry_bytes += grown;
+        ++w.registry_blocks;
     }
     w.registry_grew = false;
-    if (w.registry_bytes)
-        want.add(w.registry_bytes);
+    want.add(w.registry_bytes, w.registry_blocks);
     FUZZ_CHECK(blocks == want.blocks, what + ": heap blocks " + std::to_string(blocks) +
                                           ", model " + std::to_string(want.blocks));
     FUZZ_CHECK(bytes == want.bytes, what + ": heap bytes " + std::to_string(bytes) +
@@ -591,9 +647,8 @@ expectation model_drop(world &w, int index, const std::vector<argument> &args)
 {
     array_model &a = w.arrays[index];
     if (args.size() == 1) {
-        FUZZ_CHECK(!registry_remove(table_of(a.handle)),
+        FUZZ_CHECK(!registry_remove(word_of(a.handle)),
                    "a dropped array is still in the registry");
-        w.retired = std::min(w.retired + 1, (long)RETIRED_BLOCKS);
         w.dropped.push_back(a.handle);
         if (w.dropped.size() > 8)
             w.dropped.erase(w.dropped.begin());
@@ -667,6 +722,80 @@ expectation model_copy(world &w, const array_model &a)
     return e;
 }
 
+/* arrtostem's held-tail path, as the model plays it. */
+struct held_tail {
+    bool started = false;
+    bool had = false;
+    std::string saved;
+    std::string symbolic;
+};
+
+const std::string HOLDER = "KOVANE_TAIL";
+
+/* Writes key k of the name with its tail held; 0 or the call's code. */
+ULONG model_held(world &w, held_tail &h, const std::string &name,
+                 size_t tail_at, const std::string &value)
+{
+    if (!h.started) {
+        if (w.oracle.fails()) // the symbolic name
+            return RC_NOMEM;
+        unsigned char r = pool_save(w, HOLDER, &h.had, &h.saved);
+        if (r & (RXSHV_MEMFL | RXSHV_BADN))
+            return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+        h.started = true;
+        h.symbolic = name.substr(0, tail_at) + HOLDER;
+    }
+    std::string tail = name.substr(tail_at);
+    if (pool(w, RXSHV_SET, HOLDER, &tail) & RXSHV_MEMFL)
+        return RC_NOMEM;
+    auto held = w.interp.vars.find(HOLDER);
+    std::string literal = name.substr(0, tail_at) +
+                          (held == w.interp.vars.end() ? HOLDER : held->second);
+    unsigned char r = pool(w, RXSHV_SYSET, h.symbolic, &value, &literal);
+    if (r & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (r & RXSHV_BADN)
+        return RC_BADCALL;
+    pool_peek(w, RXSHV_SYFET, h.symbolic);
+    return 0;
+}
+
+ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
+                        size_t room, held_tail &h)
+{
+    if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
+        return RC_NOMEM;
+    size_t tail_at = name.find('.') + 1;
+    bool mixed = false;
+    for (const std::string &k : walk_order(a)) {
+        if (k.empty())
+            continue; // it would name the stem itself
+        if (k.size() > room) {
+            if (w.oracle.fails())
+                return RC_NOMEM;
+            room = k.size();
+        }
+        const std::string &value = a.keys.at(k).value;
+        unsigned char r = pool(w, RXSHV_SET, name + k, &value);
+        if (r & RXSHV_MEMFL)
+            return RC_NOMEM;
+        if (r & RXSHV_BADN) {
+            if (ULONG rc = model_held(w, h, name + k, tail_at, value))
+                return rc;
+            mixed = true;
+            continue;
+        }
+        // Looked up again once a key other than a small number (digits
+        // alone, at most nine, no leading zero) is written.
+        bool small = k.size() <= 9 && (k[0] != '0' || k.size() == 1) &&
+                     k.find_first_not_of("0123456789") == std::string::npos;
+        mixed = mixed || !small;
+        if (mixed)
+            pool_peek(w, RXSHV_FETCH, name + k);
+    }
+    return 0;
+}
+
 expectation model_tostem(world &w, array_model &a, const std::vector<argument> &args)
 {
     const std::string stem = args[1].bytes;
@@ -684,20 +813,15 @@ expectation model_tostem(world &w, array_model &a, const std::vector<argument> &
     }
     if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
         return fail(RC_BADCALL);
-    if (a.has_default && (pool(w, RXSHV_SET, name, &a.dflt) & RXSHV_MEMFL))
-        return fail(RC_NOMEM);
-    for (const std::string &k : walk_order(a)) {
-        if (k.empty())
-            continue; // it would name the stem itself
-        if (k.size() > room) {
-            if (w.oracle.fails())
-                return fail(RC_NOMEM);
-            room = k.size();
-        }
-        if (pool(w, RXSHV_SET, name + k, &a.keys.at(k).value) & RXSHV_MEMFL)
-            return fail(RC_NOMEM);
+    held_tail h;
+    ULONG rc = model_tostem_keys(w, a, name, room, h);
+    if (h.started) {
+        if (h.had)
+            pool(w, RXSHV_SET, HOLDER, &h.saved);
+        else
+            pool(w, RXSHV_DROPV, HOLDER, nullptr);
     }
-    return flag('0');
+    return rc ? fail(rc) : flag('0');
 }
 
 /* Whether a pool variable belongs to the stem, compared as the C
@@ -875,7 +999,7 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
         FUZZ_CHECK(got.result.size() == HANDLE, what + ": no handle");
         for (const array_model &a : w.arrays)
             FUZZ_CHECK(a.handle != got.result, what + ": handle already live");
-        // The last few dropped are still held back by the registry.
+        // Checks do not repeat: no dropped handle comes back.
         for (const std::string &d : w.dropped)
             FUZZ_CHECK(d != got.result, what + ": handle of a dropped array");
         pending.handle = got.result;
@@ -1157,7 +1281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
                "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     mem_fail_off();
-    registry_flush(); // no dropped block or slot array from earlier inputs
+    registry_flush(); // no slot array from earlier inputs
     world w;
     w.base_blocks = mem_live_blocks();
     w.base_bytes = mem_live_bytes();

@@ -23,6 +23,7 @@
  */
 #include "alloc.h"
 #include "check.h"
+#include "secret.h"
 #include "store_model.h"
 #include "store_probe.h"
 #include "table.h"
@@ -79,6 +80,7 @@ struct table_model {
     chain_lengths chains;
     index_mirror ix;
     index_mirror agreed;   // the index when last checked against the chains
+    uint32_t reseeds = 0;  // the index's reseeds when last checked
     bool has_side = false; // only the index makes one through this interface
 };
 
@@ -171,6 +173,8 @@ void check_index_deeply(table_model &m)
     check_side_keys(m.table, false, false, m.ix.present);
     check_index_agrees(m.table);
     m.agreed = m.ix;
+    const key_index *ix = index_of(m.table);
+    m.reseeds = ix ? ix->reseeds : 0;
 }
 
 /* Each table's index header is what the model says and its side table is
@@ -181,7 +185,8 @@ void check_indexes(state &s)
     for (table_model &m : s.tables) {
         check_index_state(m.table, m.ix);
         FUZZ_CHECK((m.table->side != nullptr) == m.has_side, "side table presence");
-        if (index_reshaped(m.ix, m.agreed))
+        const key_index *ix = index_of(m.table);
+        if (index_reshaped(m.ix, m.agreed) || (ix && ix->reseeds != m.reseeds))
             check_index_deeply(m);
     }
 }
@@ -621,6 +626,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s.in_place = in_place;
     s.floor = floor;
     mem_fail_off();
+    secret_fix(0); // the same seeds for the same input, whatever ran before
+    // Inputs of odd length reseed the index at almost every set that meets
+    // a neighbour, so that placing slots anew is fuzzed too; the results
+    // must not change.
+    index_run_bound = size % 2 ? 1 : 384;
     s.base_blocks = mem_live_blocks();
     s.base_bytes = mem_live_bytes();
     run(s, in);

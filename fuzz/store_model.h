@@ -140,18 +140,23 @@ inline uint32_t size_for(uint32_t n, uint32_t floor)
 }
 
 /* Memory ran short: the arrays go, and the next try waits until the count
-   has doubled. */
+   has doubled, or past half of what an index holds, until it has fallen
+   back to that half (retry_at NO_LINK). */
 inline void index_set_aside(index_mirror &ix)
 {
     ix.working = false;
     ix.slots = ix.link_cap = ix.link_used = 0;
-    ix.retry_at = 2 * ix.count + 1;
+    ix.retry_at = ix.count < INDEX_COUNT_LIMIT / 2 ? 2 * ix.count + 1 : NO_LINK;
 }
 
 /* The arrays for ix.count entries, twice as many slots and half again as
    many links: both are asked for before either is checked. */
 inline void index_fill(index_mirror &ix, alloc_oracle &o, index_floor f)
 {
+    if (ix.count >= INDEX_COUNT_LIMIT) { // too large: nothing is asked for
+        index_set_aside(ix);
+        return;
+    }
     bool slots_had = !o.fails();
     bool links_had = !o.fails();
     if (!slots_had || !links_had) {
@@ -217,7 +222,8 @@ inline void index_linked(index_mirror &ix, alloc_oracle &o, bool &has_side,
     }
     ++ix.count;
     if (!ix.working) {
-        if (ix.count >= ix.retry_at)
+        bool shrunk = ix.retry_at == NO_LINK && ix.count <= INDEX_COUNT_LIMIT / 2;
+        if (ix.count >= ix.retry_at || shrunk)
             index_fill(ix, o, f);
         return;
     }
@@ -310,7 +316,7 @@ FUZZ_UNTRACED inline size_t check_chain_links(const hash_table *t, const key_ind
                    "links do not mirror chain " + std::to_string(b) + " at " +
                        entry_key(e));
         // The probe may name the free slot where an absent key would go.
-        uint32_t h = key_hash(&e->key), at = index_probe(ix, &e->key, h);
+        uint32_t h = index_hash(ix, &e->key), at = index_probe(ix, &e->key, h);
         FUZZ_CHECK(at <= ix->mask && ix->slots[at].entry == e &&
                        ix->slots[at].link == l && ix->slots[at].hash == h,
                    "index does not find " + entry_key(e));

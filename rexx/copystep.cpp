@@ -67,11 +67,8 @@ REXX_FUNCTION(arrcopy)
     hash_table *copy = copy_table(table);
     if (!copy)
         return RC_NOMEM;
-    if (!registry_add(copy)) {
-        kovane_delete(copy);
+    if (!result_new_array(retstr, copy))
         return RC_NOMEM;
-    }
-    result_handle(retstr, copy);
     return RC_OK;
 }
 

@@ -3,12 +3,11 @@
  * arrnew, arrset, arrget, arrdefault, arrin, arrdrop. An array's default
  * lives in its side table under the reserved default key. A call either
  * does all its work or, refused or out of memory, leaves the array as it
- * was; arrdrop keeps the array's stored walk position naming a live entry,
- * and holds a dropped array's block back for a while (registry.h).
+ * was; arrdrop keeps the array's stored walk position naming a live
+ * entry. A dropped array's handle is refused from then on (registry.h).
  */
 #include "frame.h"
 
-#include "alloc.h"
 #include "registry.h"
 
 static const call_shape NEW_SHAPE = {0, 1, false, false};
@@ -30,14 +29,8 @@ REXX_FUNCTION(arrnew)
         kovane_delete(table);
         table = NULL;
     }
-    if (table && !registry_add(table)) {
-        kovane_delete(table);
-        table = NULL;
-    }
-    if (!table)
+    if (!table || !result_new_array(retstr, table))
         result_flag(retstr, '0'); // not a handle: every function refuses it
-    else
-        result_handle(retstr, table);
     return RC_OK;
 }
 
@@ -121,17 +114,13 @@ static void drop_key(hash_table *table, RXSTRING *position, const RXSTRING *key)
     table_drop(table, key);
 }
 
-/* Frees the array's contents at once and queues its block, so that no
-   new array is made at its address while its handle may still be about;
-   the block that leaves the queue is freed. Only the call that took the
-   array out of the registry ends it: a second drop of the handle, from
-   another thread, is refused. */
-static ULONG end_array(hash_table *table)
+/* Only the call that took the array out of the registry ends it: a
+   second drop of the handle, from another thread, is refused. */
+static ULONG end_array(hash_table *table, uintptr_t handle)
 {
-    if (!registry_remove(table))
+    if (!registry_remove(handle))
         return RC_BADCALL;
-    table_clear_contents(table);
-    mem_free(registry_retire(table));
+    kovane_delete(table);
     return RC_OK;
 }
 
@@ -143,7 +132,7 @@ REXX_FUNCTION(arrdrop)
     if (rc)
         return rc;
     if (argc == 1) {
-        rc = end_array(table);
+        rc = end_array(table, read_handle(&argv[0]));
         if (rc)
             return rc;
     } else {

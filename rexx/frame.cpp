@@ -1,7 +1,7 @@
 /*
  * frame.cpp - result writing shared by every REXX function (the argument
- * check is inline in frame.h). A handle is the table's address in native
- * byte order, exactly pointer-size long. Results of up to 256 bytes go in
+ * check is inline in frame.h). A handle is the word of registry.h in
+ * native byte order, exactly pointer-size long. Results of up to 256 bytes go in
  * the interpreter's buffer; longer ones in a buffer from the interpreter's
  * allocator, which the interpreter frees.
  */
@@ -15,9 +15,16 @@ void result_flag(PRXSTRING retstr, char flag)
     retstr->strlength = 1;
 }
 
-void result_handle(PRXSTRING retstr, hash_table *table)
+bool result_new_array(PRXSTRING retstr, hash_table *table)
 {
-    write_pointer(retstr, table);
+    uintptr_t handle = registry_add(table);
+    if (!handle) {
+        kovane_delete(table);
+        return false;
+    }
+    memcpy(retstr->strptr, &handle, sizeof handle);
+    retstr->strlength = sizeof handle;
+    return true;
 }
 
 void result_empty(PRXSTRING retstr)

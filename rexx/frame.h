@@ -48,6 +48,15 @@ inline void *read_pointer(const RXSTRING *value)
     return p;
 }
 
+/* A handle argument's bytes as the word that registry.h describes. Only
+   an argument of pointer size may be read. */
+inline uintptr_t read_handle(const RXSTRING *value)
+{
+    uintptr_t h;
+    memcpy(&h, value->strptr, sizeof h);
+    return h;
+}
+
 /* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL. A
    handle is believed only when the registry knows it. Inline, so that
    each function's own constant shape leaves only the checks it needs. */
@@ -57,12 +66,11 @@ inline ULONG check_call(const call_shape &shape, ULONG argc,
     if (argc < shape.min_args || argc > shape.max_args)
         return RC_BADCALL;
     if (shape.takes_handle) {
-        if (argv[0].strlength != sizeof(void *) || !argv[0].strptr)
+        if (argv[0].strlength != sizeof(uintptr_t) || !argv[0].strptr)
             return RC_BADCALL;
-        void *address = read_pointer(&argv[0]);
-        if (!registry_has(address))
+        *table = registry_find(read_handle(&argv[0]));
+        if (!*table)
             return RC_BADCALL;
-        *table = (hash_table *)address;
     }
     if (shape.key_required && left_out(argv[1]))
         return RC_BADCALL;
@@ -70,7 +78,9 @@ inline ULONG check_call(const call_shape &shape, ULONG argc,
 }
 
 void result_flag(PRXSTRING retstr, char flag);
-void result_handle(PRXSTRING retstr, hash_table *table);
+/* Makes a new table live and writes its handle: true. False when the
+   registry cannot take it, and the table is then deleted. */
+bool result_new_array(PRXSTRING retstr, hash_table *table);
 void result_empty(PRXSTRING retstr);
 /* Copies n stored bytes: into the supplied buffer up to 256 bytes, else
    into one from the interpreter. RC_NOMEM when that cannot be had. */

@@ -1,44 +1,74 @@
 /*
- * registry.cpp - the live-array set and the queue of dropped blocks. The
+ * registry.cpp - the live-array set and the checks of new handles. The
  * set is open addressing with linear probing over a power-of-two slot
- * array kept at most half full. A removal moves the rest of its probe run
- * back over the freed slot, so no tombstones build up and the slot array
- * never has to be rebuilt at the same size. It comes from the library's
- * heap seam and doubles as the set grows; it is given back when the last
- * array goes, except at its smallest size, so that a program that keeps
- * one array at a time allocates nothing here after its first arrnew.
+ * array kept at most half full; a slot holds a live array's address and
+ * its handle's check, and is found from the address. A removal moves the
+ * rest of its probe run back over the freed slot, so no tombstones build
+ * up. Slot arrays come from the library's heap seam and double as the set
+ * grows; an outgrown one is kept, chained from its successor, because a
+ * lookup on another thread may still be reading it. They are never given
+ * back while the process runs (at most twice the largest, a few bytes per
+ * array beside each array's own 8 KB), so a program that keeps one array
+ * at a time allocates nothing here after its first arrnew.
  *
- * The queue holds the blocks of the RETIRED_BLOCKS arrays dropped last,
- * their contents already freed: while a block is queued no new array can
- * be made at its address, so its old handle is refused rather than taken
- * for a newer array. It is a ring of pointers in static storage, so blocks
- * still queued when the process ends are reachable, not lost; a block is
- * freed when a newer one takes its place. It holds at most RETIRED_BLOCKS
- * x 8112 bytes (259,584) on 64-bit systems, RETIRED_BLOCKS x 4056
- * (129,792) on 32-bit ones.
+ * Lookups take no lock: they read the slots and check, by a version that
+ * every change makes odd while it lasts and moves on when it ends, that no
+ * change overlapped; if one did they look again, and after a few tries
+ * they take the writers' lock, so constant changes cannot starve them.
+ * Additions and removals take one spin lock among themselves. A critical
+ * section is a few probes, or one pass over the slots when they grow, and
+ * never allocates, frees or calls out of the library: a larger slot array
+ * is allocated with the lock released. A waiting writer spins on a plain
+ * load with the CPU's pause hint, and after a while gives up its time
+ * slice, so that many threads on few cores do not spin against the holder.
  *
- * One spin lock guards the set and the queue. A critical section is a few
- * probes, or one pass over the slots when they grow, and never allocates,
- * frees or calls out of the library: a larger slot array is allocated with
- * the lock released, and whatever is let go is freed after it is
- * released. A waiting thread spins on a plain load with the CPU's pause
- * hint.
+ * A build with KOVANE_REGISTRY_MUTEX guards everything, lookups included,
+ * with one std::mutex instead: the benchmark's yardstick.
  */
 #include "registry.h"
 
 #include "alloc.h"
+#include "secret.h"
 
 #include <atomic>
-#include <stdint.h>
+
+#ifdef KOVANE_REGISTRY_MUTEX
+#include <mutex>
+#elif defined(_WIN32)
+#include <windows.h>
+#elif defined(__OS2__)
+#define INCL_DOSPROCESS
+#include <os2.h>
+#else
+#include <sched.h>
+#endif
 
 namespace {
 
-hash_table **slots = NULL;
-size_t capacity = 0; // a power of two, or 0
+/* A live array's address and its handle's check, or a zero address. The
+   address is kept as it is, a pointer to the table block, so that tools
+   that look for leaks see every live array reachable. */
+struct slot {
+    std::atomic<uintptr_t> address;
+    std::atomic<uintptr_t> check;
+};
+static_assert(sizeof(slot) == REGISTRY_SLOT_BYTES, "two words");
+
+struct slot_array {
+    size_t capacity;      // a power of two, fixed once the array is made
+    slot_array *outgrown; // the array this one replaced, or NULL
+};
+static_assert(sizeof(slot_array) == REGISTRY_HEADER_BYTES, "two words");
+
+inline slot *slots_of(slot_array *a)
+{
+    return (slot *)(a + 1);
+}
+
+std::atomic<slot_array *> current(NULL);
+std::atomic<unsigned> version(0); // odd while a change is under way
 size_t live = 0;
-hash_table *retired[RETIRED_BLOCKS];
-size_t next_retired = 0; // where the next block goes: the oldest, once full
-std::atomic<bool> busy(false);
+uint32_t generation = 0; // of the next array, under the lock
 
 /* Tells the CPU that this is a spin-wait, so that it gives way to the
    other hardware thread of its core rather than race round the loop. */
@@ -51,172 +81,318 @@ inline void cpu_pause()
 #endif
 }
 
+#ifdef KOVANE_REGISTRY_MUTEX
+std::mutex guard;
+void lock() { guard.lock(); }
+void unlock() { guard.unlock(); }
+#else
+std::atomic<bool> busy(false);
+
+inline void give_way()
+{
+#if defined(_WIN32)
+    SwitchToThread();
+#elif defined(__OS2__)
+    DosSleep(0);
+#else
+    sched_yield();
+#endif
+}
+
 void lock()
 {
     // Waiters read the flag, which stays in their own cache, and try to
     // take it only once it looks free.
+    unsigned spins = 0;
     while (busy.exchange(true, std::memory_order_acquire))
-        while (busy.load(std::memory_order_relaxed))
-            cpu_pause();
+        while (busy.load(std::memory_order_relaxed)) {
+            if (++spins < 100)
+                cpu_pause();
+            else
+                give_way();
+        }
 }
 
 void unlock()
 {
     busy.store(false, std::memory_order_release);
 }
+#endif
 
-size_t home_of(const void *address)
+/* A change to the current slot array, made under the lock, runs between
+   these two: lookups that overlap it see the version move and look again.
+   Slots are stored with release and loaded with acquire, so a lookup that
+   reads a changed slot also reads the odd version after it; no fence is
+   needed. */
+void begin_change()
+{
+    version.store(version.load(std::memory_order_relaxed) + 1,
+                  std::memory_order_relaxed);
+}
+
+void end_change()
+{
+    version.store(version.load(std::memory_order_relaxed) + 1,
+                  std::memory_order_release);
+}
+
+size_t home_of(uintptr_t address, size_t mask)
 {
     // Heap addresses share their low bits; a multiplicative hash spreads
     // them over the slot index.
-    uint64_t x = (uint64_t)(uintptr_t)address;
+    uint64_t x = (uint64_t)address;
     x ^= x >> 33;
     x *= 0xff51afd7ed558ccdULL;
     x ^= x >> 33;
-    return (size_t)x & (capacity - 1);
+    return (size_t)x & mask;
 }
 
-/* The slot that holds address, or the empty slot that ends its probe. */
-size_t find_slot(const void *address)
+/* The slot that holds the handle of this address, or the empty slot that
+   ends its probe. A lookup may read slots in the middle of a change, so
+   the walk stops after one pass whatever it finds. */
+size_t find_slot(slot_array *a, uintptr_t address)
 {
-    size_t i = home_of(address);
-    while (slots[i] && slots[i] != address)
-        i = (i + 1) & (capacity - 1);
+    size_t mask = a->capacity - 1, i = home_of(address, mask);
+    slot *s = slots_of(a);
+    for (size_t n = 0; n < mask; ++n, i = (i + 1) & mask) {
+        uintptr_t at = s[i].address.load(std::memory_order_acquire);
+        if (!at || at == address)
+            break;
+    }
     return i;
+}
+
+/* Whether a holds exactly this handle. */
+bool holds(slot_array *a, uintptr_t handle)
+{
+    if (!a)
+        return false;
+    uintptr_t address = handle & HANDLE_ADDRESS_BITS;
+    slot *s = &slots_of(a)[find_slot(a, address)];
+    return s->address.load(std::memory_order_acquire) == address &&
+           s->check.load(std::memory_order_acquire) == (handle & HANDLE_CHECK_BITS);
+}
+
+/* Fills slot s; under begin_change unless no lookup can see it yet. */
+void put(slot *s, uintptr_t address, uintptr_t check)
+{
+    s->check.store(check, std::memory_order_release);
+    s->address.store(address, std::memory_order_release);
 }
 
 /* Empties slot i. Each later array of the probe run whose home does not
    lie between the gap and itself moves into the gap, which passes on to
    its old slot: every array stays reachable from its home. */
-void close_gap(size_t i)
+void close_gap(slot_array *a, size_t i)
 {
-    size_t mask = capacity - 1;
-    for (size_t j = (i + 1) & mask; slots[j]; j = (j + 1) & mask) {
-        size_t from_home = (j - home_of(slots[j])) & mask;
+    size_t mask = a->capacity - 1;
+    slot *s = slots_of(a);
+    for (size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+        uintptr_t at = s[j].address.load(std::memory_order_relaxed);
+        if (!at)
+            break;
+        size_t from_home = (j - home_of(at, mask)) & mask;
         if (from_home >= ((j - i) & mask)) {
-            slots[i] = slots[j];
+            put(&s[i], at, s[j].check.load(std::memory_order_relaxed));
             i = j;
         }
     }
-    slots[i] = NULL;
+    put(&s[i], 0, 0);
+}
+
+size_t capacity_of(slot_array *a)
+{
+    return a ? a->capacity : 0;
 }
 
 /* The slot count that holds n arrays at most half full: the current one,
    or a larger power of two. */
 size_t slots_for(size_t n)
 {
-    size_t want = capacity ? capacity : (size_t)REGISTRY_MIN_SLOTS;
+    size_t have = capacity_of(current.load(std::memory_order_relaxed));
+    size_t want = have ? have : (size_t)REGISTRY_MIN_SLOTS;
     while (n * 2 > want)
         want *= 2;
     return want;
 }
 
-/* Moves every array into fresh, a zeroed array of n slots. Returns the
-   old slot array, to be freed once the lock is released. */
-hash_table **move_to(hash_table **fresh, size_t n)
+slot_array *new_slot_array(size_t n)
 {
-    hash_table **old = slots;
-    size_t old_capacity = capacity;
-    slots = fresh;
-    capacity = n;
-    for (size_t i = 0; i < old_capacity; ++i)
-        if (old[i])
-            slots[find_slot(old[i])] = old[i];
-    return old;
+    slot_array *a = (slot_array *)mem_zalloc(sizeof(slot_array) + n * sizeof(slot));
+    if (a)
+        a->capacity = n;
+    return a;
 }
 
-/* Takes the slot array from the set, which has no array left. */
-hash_table **let_go_slots()
+/* Moves every handle into fresh, a zeroed array not yet seen by any
+   lookup, and makes it the current one; the old one stays readable. */
+void grow_into(slot_array *fresh)
 {
-    hash_table **idle = slots;
-    slots = NULL;
-    capacity = 0;
-    return idle;
+    slot_array *old = current.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < capacity_of(old); ++i) {
+        slot *from = &slots_of(old)[i];
+        uintptr_t at = from->address.load(std::memory_order_relaxed);
+        if (at)
+            put(&slots_of(fresh)[find_slot(fresh, at)], at,
+                from->check.load(std::memory_order_relaxed));
+    }
+    fresh->outgrown = old;
+    current.store(fresh, std::memory_order_release);
+}
+
+/* Makes room for one more array: false when memory runs out. Called and
+   returns with the lock held; it is released while allocating, and when
+   another thread has changed the set meanwhile, the need is worked out
+   again. */
+bool room_for_one(slot_array **spare)
+{
+    while (slots_for(live + 1) > capacity_of(current.load(std::memory_order_relaxed))) {
+        size_t want = slots_for(live + 1);
+        if (capacity_of(*spare) >= want) {
+            grow_into(*spare);
+            *spare = NULL;
+            return true;
+        }
+        unlock();
+        mem_free(*spare);
+        *spare = new_slot_array(want);
+        lock();
+        if (!*spare)
+            return false;
+    }
+    return true;
+}
+
+/* Generation g's place in a keyed shuffle of all CHECK_VALUES checks:
+   each step (an xor, a multiplication by an odd number, an xor with the
+   value shifted down) is one-to-one on CHECK_VALUE_BITS bits. */
+uint32_t shuffled(uint32_t g)
+{
+    const uint32_t mask = (uint32_t)(((uint64_t)1 << CHECK_VALUE_BITS) - 1);
+    uint64_t key = process_secret();
+    uint32_t x = (g ^ (uint32_t)key) & mask;
+    x = (x * ((uint32_t)(key >> 24) | 1)) & mask;
+    x ^= x >> (CHECK_VALUE_BITS / 2);
+    x = (x * ((uint32_t)(key >> 44) | 1)) & mask;
+    x ^= x >> (CHECK_VALUE_BITS / 2 + 1);
+    return x;
+}
+
+/* A check value laid into the handle's check bits. */
+uintptr_t check_bits_of(uint32_t value)
+{
+    uintptr_t low = value & (TABLE_ALIGN - 1);
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return low | (uintptr_t)(value / TABLE_ALIGN) << 48;
+#else
+    return low;
+#endif
+}
+
+/* Whether some byte of the handle that holds check bits alone is a
+   lower-case letter, which upper-casing the handle would change. */
+bool has_letter_byte(uintptr_t check)
+{
+    for (unsigned k = 0; k < sizeof check; ++k) {
+        uintptr_t byte = (uintptr_t)0xFF << (8 * k);
+        unsigned c = (unsigned)((check & byte) >> (8 * k));
+        if ((HANDLE_CHECK_BITS & byte) == byte && c >= 'a' && c <= 'z')
+            return true;
+    }
+    return false;
+}
+
+/* The check of the next array: the next generation's, passing over those
+   with a letter byte. Under the lock. */
+uintptr_t next_check()
+{
+    uintptr_t check;
+    do
+        check = check_bits_of(shuffled(generation++));
+    while (has_letter_byte(check));
+    return check;
 }
 
 } // namespace
 
-int registry_add(hash_table *table)
+uintptr_t registry_add(hash_table *table)
 {
-    // A larger slot array is allocated with the lock released; when
-    // another thread has changed the set meanwhile, the need is worked
-    // out again.
-    hash_table **spare = NULL;
-    size_t spare_slots = 0;
+    uintptr_t address = (uintptr_t)table;
+    if (!address || (address & HANDLE_CHECK_BITS))
+        return 0;
+    uintptr_t handle = 0;
+    slot_array *spare = NULL;
     lock();
-    while (slots_for(live + 1) > capacity) {
-        if (spare_slots >= slots_for(live + 1)) {
-            spare = move_to(spare, spare_slots); // now the old array
-            break;
-        }
-        size_t want = slots_for(live + 1);
-        unlock();
-        mem_free(spare);
-        spare = (hash_table **)mem_zalloc(want * sizeof *spare);
-        if (!spare)
-            return 0;
-        spare_slots = want;
-        lock();
+    bool room = room_for_one(&spare);
+    if (room) {
+        handle = address | next_check();
+        slot_array *a = current.load(std::memory_order_relaxed);
+        begin_change();
+        put(&slots_of(a)[find_slot(a, address)], address, handle & HANDLE_CHECK_BITS);
+        end_change();
+        ++live;
     }
-    slots[find_slot(table)] = table;
-    ++live;
     unlock();
-    mem_free(spare); // the old slot array, or one no longer needed
-    return 1;
+    mem_free(spare); // one no longer needed
+    return handle;
 }
 
-bool registry_remove(hash_table *table)
+bool registry_remove(uintptr_t handle)
 {
-    hash_table **idle = NULL;
     lock();
-    size_t i = table && capacity ? find_slot(table) : 0;
-    bool found = table && capacity && slots[i] == table;
+    slot_array *a = current.load(std::memory_order_relaxed);
+    bool found = handle && holds(a, handle);
     if (found) {
-        close_gap(i);
-        if (--live == 0 && capacity > REGISTRY_MIN_SLOTS)
-            idle = let_go_slots();
+        begin_change();
+        close_gap(a, find_slot(a, handle & HANDLE_ADDRESS_BITS));
+        end_change();
+        --live;
     }
     unlock();
-    mem_free(idle);
     return found;
 }
 
-bool registry_has(const void *address)
+hash_table *registry_find(uintptr_t handle)
 {
+    uintptr_t address = handle & HANDLE_ADDRESS_BITS;
     if (!address) // an empty slot would match it
-        return false;
+        return NULL;
+    bool found = false;
+#ifndef KOVANE_REGISTRY_MUTEX
+    for (int tries = 0; tries < 8; ++tries) {
+        unsigned before = version.load(std::memory_order_acquire);
+        if (before & 1) {
+            cpu_pause();
+            continue;
+        }
+        found = holds(current.load(std::memory_order_acquire), handle);
+        if (version.load(std::memory_order_relaxed) == before)
+            return found ? (hash_table *)address : NULL;
+    }
+#endif
     lock();
-    bool found = capacity && slots[find_slot(address)] == address;
+    found = holds(current.load(std::memory_order_relaxed), handle);
     unlock();
-    return found;
-}
-
-hash_table *registry_retire(hash_table *table)
-{
-    lock();
-    hash_table *oldest = retired[next_retired];
-    retired[next_retired] = table;
-    next_retired = (next_retired + 1) % RETIRED_BLOCKS;
-    unlock();
-    return oldest;
+    return found ? (hash_table *)address : NULL;
 }
 
 #ifdef KOVANE_TEST_HOOKS
 void registry_flush(void)
 {
-    hash_table *queued[RETIRED_BLOCKS];
-    hash_table **idle = NULL;
     lock();
-    for (size_t i = 0; i < RETIRED_BLOCKS; ++i) {
-        queued[i] = retired[i];
-        retired[i] = NULL;
+    slot_array *a = current.load(std::memory_order_relaxed);
+    if (live == 0) {
+        current.store(NULL, std::memory_order_relaxed);
+    } else {
+        slot_array *keep = a;
+        a = a->outgrown;
+        keep->outgrown = NULL;
     }
-    next_retired = 0;
-    if (live == 0)
-        idle = let_go_slots();
+    while (a) {
+        slot_array *older = a->outgrown;
+        mem_free(a);
+        a = older;
+    }
     unlock();
-    for (hash_table *block : queued)
-        mem_free(block);
-    mem_free(idle);
 }
 #endif

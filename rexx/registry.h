@@ -1,42 +1,80 @@
 /*
- * registry.h - the process-wide set of live arrays, and the queue that
- * holds back the blocks of the arrays dropped last. A handle from REXX
- * code is trusted only when its address is in the set, so a dropped,
- * zeroed or made-up handle is refused without anything being read
- * through it. While a dropped array's block is queued no new array can be
- * made at its address: its old handle is refused for at least the next
- * RETIRED_BLOCKS - 1 drops, rather than taken for a newer array. Safe to
- * call from any thread; each call is constant time on average.
+ * registry.h - the process-wide set of live arrays and the form of their
+ * handles.
+ *
+ * A handle is a pointer-size word in native byte order: the table's
+ * address, with a check in the bits that no table address uses (the low
+ * bits that the table block's alignment leaves zero, and on 64-bit systems
+ * the top 16 bits, which no user-space address reaches). The registry
+ * keeps each live array's address and check, and a handle is believed
+ * only when both are exactly what is kept for its address: a dropped, zeroed, made-up
+ * or damaged handle is refused without anything being read through it.
+ *
+ * The check is the array's generation (a count of the arrays made so far)
+ * shuffled under the process secret, so that it cannot be guessed from
+ * other handles, and all CHECK_VALUE_BITS-bit values come round before
+ * any comes again. Checks whose bytes would be changed by upper-casing
+ * are passed over. Hence:
+ * - a dropped array's handle is refused, even when a new array lands at
+ *   its address, until about 2^CHECK_VALUE_BITS more arrays have been
+ *   made, and after that is taken for the array at its address only when
+ *   that array's check is the same, one chance in 846,000 (64-bit) or
+ *   3,680 (32-bit);
+ * - two arrays made within that many of each other have different checks,
+ *   so a handle whose address bits alone were changed, an upper-cased one
+ *   in particular, never names another of them; any other change names
+ *   another live array with the same odds as above.
+ *
+ * Safe to call from any thread. Looking a handle up takes no lock and
+ * writes nothing shared, so threads that read their own arrays never wait
+ * for one another; adding and removing take a lock among themselves.
  */
 #ifndef KOVANE_REGISTRY_H
 #define KOVANE_REGISTRY_H
 
 #include "table.h"
 
-/* The smallest slot array, which is kept while no array lives. */
+#include <stdint.h>
+
+/* The bits of a handle that hold the table's address; the others hold the
+   check. */
+#if UINTPTR_MAX > 0xFFFFFFFFu
+const uintptr_t HANDLE_ADDRESS_BITS =
+    (((uintptr_t)1 << 48) - 1) & ~(uintptr_t)(TABLE_ALIGN - 1);
+#else
+const uintptr_t HANDLE_ADDRESS_BITS = ~(uintptr_t)(TABLE_ALIGN - 1);
+#endif
+const uintptr_t HANDLE_CHECK_BITS = ~HANDLE_ADDRESS_BITS;
+/* How many bits the check has: 20 on 64-bit systems, 12 on 32-bit ones. */
+#if UINTPTR_MAX > 0xFFFFFFFFu
+enum { CHECK_VALUE_BITS = 16 + 4 };
+#else
+enum { CHECK_VALUE_BITS = 12 };
+#endif
+static_assert(TABLE_ALIGN == (1 << (CHECK_VALUE_BITS % 16)) ||
+                  TABLE_ALIGN == (1 << CHECK_VALUE_BITS),
+              "the check fills the bits the table's alignment leaves");
+
+/* The smallest slot array. Each slot array is one block: a header of two
+   words, then its slots, two pointer-size words each. */
 enum { REGISTRY_MIN_SLOTS = 16 };
+const size_t REGISTRY_HEADER_BYTES = 2 * sizeof(void *);
+const size_t REGISTRY_SLOT_BYTES = 2 * sizeof(void *);
 
-/* Blocks of dropped arrays held back: at most RETIRED_BLOCKS table blocks
-   of 8112 bytes on 64-bit systems (259,584 bytes in all) or 4056 bytes on
-   32-bit ones (129,792). */
-enum { RETIRED_BLOCKS = 32 };
-
-/* Adds a new array; 0 when memory runs out (the array is then not live). */
-int registry_add(hash_table *table);
-/* Removes a live array, so that it can be ended: false when the address
-   was not live (a second drop of it, say), and then the caller must not
-   touch it. */
-bool registry_remove(hash_table *table);
-/* Whether the address names a live array. */
-bool registry_has(const void *address);
-/* Queues the block of a removed array whose contents are already freed.
-   Returns the oldest queued block when the queue was full, for the caller
-   to free, else NULL. */
-hash_table *registry_retire(hash_table *table);
-
+/* Adds a new array and returns its handle; 0 when memory runs out (the
+   array is then not live) or when the table lies where no handle can name
+   it. */
+uintptr_t registry_add(hash_table *table);
+/* Removes the live array that handle names, so that it can be ended:
+   false when the handle names none (a second drop, say), and then the
+   caller must not touch it. */
+bool registry_remove(uintptr_t handle);
+/* The live array that handle names, or NULL. */
+hash_table *registry_find(uintptr_t handle);
 #ifdef KOVANE_TEST_HOOKS
-/* Frees the queued blocks and, while no array lives, the slot array:
-   tests call it to find the heap as it was before any array was made. */
+/* Frees the slot arrays that no array needs (all of them while no array
+   lives): tests call it, with no other thread in the
+   registry, to find the heap as it was before any array was made. */
 void registry_flush(void);
 #endif
 

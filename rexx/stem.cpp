@@ -1,16 +1,22 @@
 /*
  * stem.cpp - arrtostem and arrfromstem, the exchange between an array and
  * a stem variable of the calling program, one variable-pool request per
- * variable and by literal name, so tails are never substituted. arrtostem
- * builds every name in one scratch buffer that grows only for a long key;
- * arrfromstem holds at most one name and value from the pool at a time and
- * gives each pair back before asking for the next. When either returns,
- * the scratch buffer and every pool buffer have been given back, and a
- * failed arrfromstem has deleted the array it was building. A failed
- * arrtostem undoes nothing: when memory runs out part way, the stem stays
- * dropped and the variables already set stay set. Should the interpreter
- * longjmp out of a pool request instead of returning, the scratch buffer
- * of arrtostem, or the array arrfromstem was building, is lost with it.
+ * variable. arrtostem names each variable literally, so tails are never
+ * substituted; a key the pool refuses as a literal name (a blank, a quote,
+ * a byte from 80x up) is written symbolically instead, its tail held in
+ * the simple variable KOVANE_TAIL, which is the caller's own and is put
+ * back as it was (or dropped, if it was unset) before the call returns.
+ * Only the empty key is passed over: it would name the stem itself.
+ * arrtostem builds every name in one scratch buffer that grows only for a
+ * long key; arrfromstem holds at most one name and value from the pool at
+ * a time and gives each pair back before asking for the next. When either
+ * returns, the scratch buffers and every pool buffer have been given
+ * back, and a failed arrfromstem has deleted the array it was building. A
+ * failed arrtostem undoes nothing but KOVANE_TAIL: when memory runs out
+ * part way, the stem stays dropped and the variables already set stay
+ * set. Should the interpreter longjmp out of a pool request instead of
+ * returning, the scratch buffers of arrtostem (and KOVANE_TAIL's saved
+ * value), or the array arrfromstem was building, are lost with it.
  */
 #include "frame.h"
 
@@ -52,14 +58,188 @@ static RXSTRING pool_value(const RXSTRING *stored)
     return v;
 }
 
-/* Writes every key of the array under the stem in buffer[0..stem_len). */
-static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
-                        ULONG room, char **buffer_out)
-{
+/* The simple variable that holds a tail the pool refuses as a literal
+   name. It is the caller's variable: arrtostem saves it before first use
+   and puts it back before it returns. */
+static const char HOLDER[] = "KOVANE_TAIL";
+enum { HOLDER_LEN = sizeof HOLDER - 1 };
+
+/* One arrtostem call: the name buffer holds the stem name, then one key.
+   symbolic, once made, is the stem's first name part, its period and
+   HOLDER; from then on the caller's value of HOLDER is in saved (or
+   had_value is false) until put back. */
+struct stem_writer {
     SHVBLOCK block;
+    char *buffer;
+    ULONG stem_len;
+    ULONG room;
+    ULONG tail_at; // the held tail starts after the name's first period
+    char *symbolic;
+    ULONG symbolic_len;
+    RXSTRING saved;
+    bool had_value;
+    bool mixed; // a key other than a small number has been written
+};
+
+/* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
+   whole tail table whenever its pool lookups have passed over more than
+   two entries each on average, and it hashes a tail's digits by their
+   value, so that "a.b.10" and "205" share a hash that no rebuild parts:
+   mixed with numbers, such tails had it rebuild on nearly every new one.
+   A second lookup of a tail finds it at once and keeps the average down.
+   Small numbers hash apart, so until the first other key the lookups are
+   left out. Only the reply's buffer changes; the variable is
+   untouched. */
+static void look_again(const RXSTRING &name, UCHAR code)
+{
+    char scratch[8];
+    SHVBLOCK peek;
+    memset(&peek, 0, sizeof peek);
+    peek.shvname = name;
+    peek.shvcode = code;
+    peek.shvvalue.strptr = scratch;
+    peek.shvvaluelen = sizeof scratch;
+    pool_request(&peek);
+}
+
+/* A whole number below 10^9 written without leading zeros: such tails
+   are the ones whose hashes never meet ("07" meets "7", and longer
+   numbers meet once their value wraps). */
+static bool small_number(const RXSTRING &key)
+{
+    ULONG n = key.strlength;
+    if (n == 0 || n > 9 || (key.strptr[0] == '0' && n > 1))
+        return false;
+    for (ULONG i = 0; i < n; ++i)
+        if (key.strptr[i] < '0' || key.strptr[i] > '9')
+            return false;
+    return true;
+}
+
+/* One request on HOLDER by literal name. */
+static UCHAR holder_request(UCHAR code, const RXSTRING *value, SHVBLOCK *out)
+{
+    SHVBLOCK b;
+    memset(&b, 0, sizeof b);
+    b.shvname.strptr = (char *)HOLDER;
+    b.shvname.strlength = HOLDER_LEN;
+    b.shvcode = code;
+    if (value)
+        b.shvvalue = *value;
+    pool_request(&b);
+    if (out)
+        *out = b;
+    return b.shvret;
+}
+
+/* Makes the symbolic name and saves the caller's HOLDER. */
+static ULONG start_holding(stem_writer *w)
+{
+    ULONG part = w->tail_at;
+    w->symbolic = (char *)mem_alloc(part + HOLDER_LEN);
+    if (!w->symbolic)
+        return RC_NOMEM;
+    memcpy(w->symbolic, w->buffer, part);
+    memcpy(w->symbolic + part, HOLDER, HOLDER_LEN);
+    w->symbolic_len = part + HOLDER_LEN;
+    SHVBLOCK got;
+    RXSTRING ask = {0, NULL}; // the pool hands over a buffer of its own
+    UCHAR r = holder_request(RXSHV_FETCH, &ask, &got);
+    w->had_value = !(r & (RXSHV_NEWV | RXSHV_MEMFL | RXSHV_BADN));
+    w->saved = got.shvvalue;
+    if (!w->had_value && w->saved.strptr) {
+        bind_release(w->saved.strptr);
+        w->saved.strptr = NULL;
+    }
+    if (r & (RXSHV_MEMFL | RXSHV_BADN)) {
+        mem_free(w->symbolic);
+        w->symbolic = NULL;
+        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+    }
+    return RC_OK;
+}
+
+/* Puts the caller's HOLDER back as it was, set or unset. */
+static void stop_holding(stem_writer *w)
+{
+    if (!w->symbolic)
+        return;
+    if (w->had_value) {
+        RXSTRING back = pool_value(&w->saved);
+        holder_request(RXSHV_SET, &back, NULL);
+        if (w->saved.strptr)
+            bind_release(w->saved.strptr);
+    } else {
+        holder_request(RXSHV_DROPV, NULL, NULL);
+    }
+    mem_free(w->symbolic);
+    w->symbolic = NULL;
+}
+
+/* Writes the key now in the name buffer with its tail held in HOLDER. */
+static ULONG write_held(stem_writer *w, const RXSTRING &value)
+{
+    if (!w->symbolic) {
+        ULONG rc = start_holding(w);
+        if (rc)
+            return rc;
+    }
+    RXSTRING tail;
+    tail.strptr = w->buffer + w->tail_at;
+    tail.strlength = w->block.shvname.strlength - w->tail_at;
+    if (holder_request(RXSHV_SET, &tail, NULL) & RXSHV_MEMFL)
+        return RC_NOMEM;
+    SHVBLOCK b;
+    memset(&b, 0, sizeof b);
+    b.shvname.strptr = w->symbolic;
+    b.shvname.strlength = w->symbolic_len;
+    b.shvvalue = value;
+    b.shvcode = RXSHV_SYSET;
+    pool_request(&b);
+    if (b.shvret & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (b.shvret & RXSHV_BADN)
+        return RC_BADCALL; // the stem's name holds no tail at all
+    w->mixed = true;
+    look_again(b.shvname, RXSHV_SYFET);
+    return RC_OK;
+}
+
+/* Sets one key: by literal name, or, when the pool refuses the name, with
+   the tail held in a variable. */
+static ULONG write_key(stem_writer *w, const RXSTRING *key, const RXSTRING *value)
+{
+    ULONG k = key->strlength;
+    if (k > w->room) {
+        char *grown = (char *)mem_realloc(w->buffer, w->stem_len + k);
+        if (!grown)
+            return RC_NOMEM;
+        w->buffer = grown;
+        w->room = k;
+    }
+    memcpy(w->buffer + w->stem_len, key->strptr, k);
+    SHVBLOCK &block = w->block;
+    block.shvname.strptr = w->buffer;
+    block.shvname.strlength = w->stem_len + k;
+    block.shvvalue = pool_value(value);
+    pool_request(&block);
+    if (block.shvret & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (block.shvret & RXSHV_BADN)
+        return write_held(w, block.shvvalue);
+    w->mixed = w->mixed || !small_number(*key);
+    if (w->mixed)
+        look_again(block.shvname, RXSHV_FETCH);
+    return RC_OK;
+}
+
+/* Writes every key of the array under the stem in w->buffer. */
+static ULONG write_stem(hash_table *table, stem_writer *w)
+{
+    SHVBLOCK &block = w->block;
     memset(&block, 0, sizeof block);
-    block.shvname.strptr = buffer;
-    block.shvname.strlength = stem_len;
+    block.shvname.strptr = w->buffer;
+    block.shvname.strlength = w->stem_len;
     block.shvcode = RXSHV_DROPV;
     pool_request(&block);
     if (block.shvret & RXSHV_BADN)
@@ -76,25 +256,13 @@ static ULONG write_stem(hash_table *table, char *buffer, ULONG stem_len,
     RXSTRING *key = NULL, *value = NULL;
     for (RXSTRING *cur = NULL; table_step(table, cur, &key, &value);
          cur = key) {
-        ULONG k = key->strlength;
         // The empty key would name the stem itself: setting it would
         // replace the default and reset every tail written before it.
-        if (k == 0)
+        if (key->strlength == 0)
             continue;
-        if (k > room) {
-            char *grown = (char *)mem_realloc(buffer, stem_len + k);
-            if (!grown)
-                return RC_NOMEM;
-            *buffer_out = buffer = grown;
-            room = k;
-        }
-        memcpy(buffer + stem_len, key->strptr, k);
-        block.shvname.strptr = buffer;
-        block.shvname.strlength = stem_len + k;
-        block.shvvalue = pool_value(value);
-        pool_request(&block);
-        if (block.shvret & RXSHV_MEMFL)
-            return RC_NOMEM;
+        ULONG rc = write_key(w, key, value);
+        if (rc)
+            return rc;
     }
     return RC_OK;
 }
@@ -109,19 +277,24 @@ REXX_FUNCTION(arrtostem)
     const RXSTRING &stem = argv[1];
     if (stem.strlength == 0)
         return RC_BADCALL;
-    char *buffer = (char *)mem_alloc(stem.strlength + KEY_ROOM);
-    if (!buffer)
+    stem_writer w;
+    memset(&w, 0, sizeof w);
+    w.buffer = (char *)mem_alloc(stem.strlength + KEY_ROOM);
+    if (!w.buffer)
         return RC_NOMEM;
     for (ULONG i = 0; i < stem.strlength; ++i)
-        buffer[i] = (char)bind_upper((unsigned char)stem.strptr[i]);
-    ULONG stem_len = stem.strlength;
-    ULONG room = KEY_ROOM;
-    if (buffer[stem_len - 1] != '.') {
-        buffer[stem_len++] = '.';
-        --room;
+        w.buffer[i] = (char)bind_upper((unsigned char)stem.strptr[i]);
+    w.stem_len = stem.strlength;
+    w.room = KEY_ROOM;
+    if (w.buffer[w.stem_len - 1] != '.') {
+        w.buffer[w.stem_len++] = '.';
+        --w.room;
     }
-    rc = write_stem(table, buffer, stem_len, room, &buffer);
-    mem_free(buffer);
+    const char *dot = (const char *)memchr(w.buffer, '.', w.stem_len);
+    w.tail_at = (ULONG)(dot - w.buffer) + 1;
+    rc = write_stem(table, &w);
+    stop_holding(&w);
+    mem_free(w.buffer);
     if (rc == RC_OK)
         result_flag(retstr, '0');
     return rc;
@@ -188,10 +361,7 @@ REXX_FUNCTION(arrfromstem)
             return RC_NOMEM;
         }
     }
-    if (!registry_add(table)) {
-        kovane_delete(table);
+    if (!result_new_array(retstr, table))
         return RC_NOMEM;
-    }
-    result_handle(retstr, table);
     return RC_OK;
 }

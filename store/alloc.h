@@ -6,7 +6,9 @@
  * allocation from now fail, once or from then on, so tests can drive each
  * out-of-memory path and then prove that nothing leaked.
  * A failed allocation returns NULL and, for mem_realloc, leaves the old
- * block as it was; mem_free(NULL) does nothing.
+ * block as it was; mem_free(NULL) does nothing. A block from
+ * mem_zalloc_aligned goes back through mem_free_aligned with the same
+ * alignment, never through mem_free: Windows keeps such blocks apart.
  */
 #ifndef KOVANE_ALLOC_H
 #define KOVANE_ALLOC_H
@@ -15,11 +17,47 @@
 
 #ifndef KOVANE_TEST_HOOKS
 #include <stdlib.h>
+#include <string.h>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 inline void *mem_alloc(size_t n) { return malloc(n); }
 inline void *mem_zalloc(size_t n) { return calloc(n, 1); }
 inline void *mem_realloc(void *p, size_t n) { return realloc(p, n); }
 inline void mem_free(void *p) { free(p); }
+
+/* Every heap hands out blocks aligned to two pointers at least; a larger
+   alignment needs the platform's own aligned allocator. */
+inline bool heap_aligns(size_t align) { return align <= 2 * sizeof(void *); }
+
+inline void *mem_zalloc_aligned(size_t n, size_t align)
+{
+    if (heap_aligns(align))
+        return calloc(n, 1);
+#ifdef _WIN32
+    void *p = _aligned_malloc(n, align);
+#else
+    void *p;
+    if (posix_memalign(&p, align, n) != 0)
+        p = NULL;
+#endif
+    if (p)
+        memset(p, 0, n);
+    return p;
+}
+
+inline void mem_free_aligned(void *p, size_t align)
+{
+#ifdef _WIN32
+    if (!heap_aligns(align)) {
+        _aligned_free(p);
+        return;
+    }
+#endif
+    (void)align;
+    free(p);
+}
 
 #else
 
@@ -27,6 +65,9 @@ void *mem_alloc(size_t n);
 void *mem_zalloc(size_t n);
 void *mem_realloc(void *p, size_t n);
 void mem_free(void *p);
+/* A zeroed block of n bytes at a multiple of align, a power of two. */
+void *mem_zalloc_aligned(size_t n, size_t align);
+void mem_free_aligned(void *p, size_t align);
 
 /* The nth allocation from now (1 = the next one) fails; with sticky every
    later one fails too, until mem_fail_off. */

@@ -2,6 +2,8 @@
  * alloc_hooks.cpp - the counting, failure-injecting heap seam used by test
  * builds (KOVANE_TEST_HOOKS). Each block carries a small header with its
  * size so that live bytes can be counted exactly on release and resize.
+ * An aligned block is carved out of a larger one, with the larger one's
+ * address and the size just below it.
  * Counters are atomic: the threads test allocates from many threads.
  * Invariant: live_blocks and live_bytes equal what has been handed out and
  * not yet given back.
@@ -9,6 +11,7 @@
 #include "alloc.h"
 
 #include <atomic>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -85,6 +88,36 @@ void mem_free(void *p)
     --live_blocks;
     live_bytes -= (long long)h->size;
     free(h);
+}
+
+void *mem_zalloc_aligned(size_t n, size_t align)
+{
+    if (should_fail())
+        return NULL;
+    const size_t below = 2 * sizeof(size_t);
+    char *raw = (char *)calloc(below + align + n, 1);
+    if (!raw)
+        return NULL;
+    uintptr_t at = ((uintptr_t)raw + below + align - 1) & ~(uintptr_t)(align - 1);
+    size_t *words = (size_t *)at;
+    words[-1] = n;
+    memcpy(&words[-2], &raw, sizeof raw);
+    ++live_blocks;
+    live_bytes += (long long)n;
+    return words;
+}
+
+void mem_free_aligned(void *p, size_t align)
+{
+    (void)align;
+    if (!p)
+        return;
+    size_t *words = (size_t *)p;
+    char *raw;
+    memcpy(&raw, &words[-2], sizeof raw);
+    --live_blocks;
+    live_bytes -= (long long)words[-1];
+    free(raw);
 }
 
 void mem_fail_at(long nth, bool sticky)

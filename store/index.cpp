@@ -1,40 +1,34 @@
 /*
- * index.cpp - building, growing, keeping and releasing a table's lookup
- * index (index.h). It is built when a new key is linked into a chain that
- * has grown to INDEX_CHAIN_TRIGGER entries, and from then on follows every
- * key that is linked or unlinked. Only sets allocate for it: lookups, walks
- * and drops never build or grow it. When memory for it cannot be had, it
- * is set aside (its arrays freed, the header kept to count entries) and
- * the chains serve; the next attempt waits until the count has doubled, so
- * a table short of memory never repeats O(N) work on every set. Nothing
- * here ever makes an operation fail or changes what it returns.
+ * index.cpp - building, growing, keeping, reseeding and releasing a
+ * table's lookup index (index.h). It is built when a new key is linked
+ * into a chain that has grown to INDEX_CHAIN_TRIGGER entries, and from
+ * then on follows every key that is linked or unlinked. Only sets
+ * allocate for it or move its slots: lookups, walks and drops never build,
+ * grow or reseed it. When memory for it cannot be had, it is set aside
+ * (its arrays freed, the header kept to count entries) and the chains
+ * serve; the next attempt waits until the count has doubled, so a table
+ * short of memory never repeats O(N) work on every set. A reseed, too, is
+ * O(N) and waits for the count to double again. Nothing here ever makes an
+ * operation fail or changes what it returns.
  */
-#include "index.h"
+#include "table.h" // and so index.h, after the layout it needs
 
 #include "alloc.h"
 
+#include <string.h>
+
 #ifdef KOVANE_TEST_HOOKS
 enum : uint32_t { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
+uint32_t index_run_bound = 384;
+uint32_t index_max_count = INDEX_MAX_COUNT;
 #else
 enum : uint32_t { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
 #endif
-enum : uint32_t { MAX_SLOTS = 1u << 31 };
 
-uint32_t key_hash_long(const unsigned char *p, size_t n)
-{
-    // 16 bytes per multiply, each step depending on the last; the final
-    // step reads the last 16 bytes, overlapping the loop's last block.
-    const unsigned char *end = p + n;
-    uint64_t h = HASH_K1 ^ n;
-    for (; end - p > 16; p += 16)
-        h = fold_multiply(load64(p) ^ HASH_K1, load64(p + 8) ^ h);
-    h = fold_multiply(load64(end - 16) ^ HASH_K2, load64(end - 8) ^ h);
-    return (uint32_t)(h ^ (h >> 32));
-}
-
-/* Puts an entry into the first free slot of its probe run. */
-static void slot_put(index_slot *slots, uint32_t mask, uint32_t h,
-                     uint32_t link, hash_entry *e)
+/* Puts an entry into the first free slot of its probe run; returns how
+   far past its home slot it went. */
+static uint32_t slot_put(index_slot *slots, uint32_t mask, uint32_t h,
+                         uint32_t link, hash_entry *e)
 {
     uint32_t i = h & mask;
     while (slots[i].entry)
@@ -42,6 +36,7 @@ static void slot_put(index_slot *slots, uint32_t mask, uint32_t h,
     slots[i].hash = h;
     slots[i].link = link;
     slots[i].entry = e;
+    return (i - h) & mask;
 }
 
 /* Frees slot `at`, moving later slots of its run back into the hole when
@@ -62,12 +57,12 @@ static void slot_free(key_index *ix, uint32_t at)
 
 hash_entry *index_find(const key_index *ix, const RXSTRING *key)
 {
-    return ix->slots[index_probe(ix, key, key_hash(key))].entry;
+    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
 }
 
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
 {
-    uint32_t i = key_hash(&e->key) & ix->mask;
+    uint32_t i = index_hash(ix, &e->key) & ix->mask;
     while (ix->slots[i].entry != e)
         i = (i + 1) & ix->mask;
     return i;
@@ -83,7 +78,7 @@ static uint32_t link_take(key_index *ix)
         return l;
     }
     if (ix->link_used == ix->link_cap) {
-        if (ix->link_cap >= MAX_SLOTS)
+        if (ix->link_cap >= MAX_LINKS)
             return NO_LINK;
         uint32_t cap = ix->link_cap * 2;
         void *grown = mem_realloc(ix->links, (size_t)cap * sizeof(chain_link));
@@ -109,25 +104,27 @@ static void link_push(key_index *ix, hash_entry *e, uint32_t l)
     ix->newest[b] = l;
 }
 
-/* Unlinks e, whose link is l, from its chain and from the mirror. */
-static void link_pop(hash_table *table, key_index *ix, hash_entry *e,
-                     uint32_t l)
+/* Mirrors unlinking e, whose link is l, from its chain; returns the entry
+   just before it in the chain, NULL when it was the head. */
+static hash_entry *link_pop(key_index *ix, hash_entry *e, uint32_t l)
 {
     uint32_t b = (uint32_t)e->bucket;
     chain_link *cl = &ix->links[l];
+    hash_entry *newer = NULL;
     if (cl->newer != NO_LINK) {
-        ix->links[cl->newer].entry->next = e->next;
+        newer = ix->links[cl->newer].entry;
         ix->links[cl->newer].older = cl->older;
     } else {
-        table->head[b] = e->next;
         ix->newest[b] = cl->older;
     }
     if (cl->older != NO_LINK)
         ix->links[cl->older].newer = cl->newer;
     else
         ix->oldest[b] = cl->newer;
+    cl->entry = NULL;
     cl->older = ix->free_link;
     ix->free_link = l;
+    return newer;
 }
 
 static uint32_t power_of_two_at_least(uint32_t n, uint32_t floor)
@@ -139,7 +136,7 @@ static uint32_t power_of_two_at_least(uint32_t n, uint32_t floor)
 }
 
 /* Frees the arrays and leaves the chains to serve until the count has
-   doubled. */
+   doubled or, past what an index can hold, fallen back to half of that. */
 static void set_aside(key_index *ix)
 {
     mem_free(ix->slots);
@@ -148,14 +145,45 @@ static void set_aside(key_index *ix)
     ix->links = NULL;
     ix->mask = ix->link_cap = ix->link_used = 0;
     ix->free_link = NO_LINK;
-    ix->retry_at = ix->count < MAX_SLOTS / 4 ? 2 * ix->count + 1 : NO_LINK;
+    ix->retry_at = ix->count < INDEX_COUNT_LIMIT / 2 ? 2 * ix->count + 1 : NO_LINK;
+}
+
+/* Puts every entry of the table into the all-free slot array. */
+static void slots_fill(key_index *ix)
+{
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
+        for (uint32_t l = ix->newest[b]; l != NO_LINK; l = ix->links[l].older) {
+            hash_entry *e = ix->links[l].entry;
+            slot_put(ix->slots, ix->mask, index_hash(ix, &e->key), l, e);
+        }
+}
+
+/* Mirrors the chains in the link array, from link 0 on. */
+static void links_fill(const hash_table *table, key_index *ix)
+{
+    ix->link_used = 0;
+    ix->free_link = NO_LINK;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
+        ix->newest[b] = NO_LINK;
+        uint32_t newer = NO_LINK;
+        for (hash_entry *e = table->head[b]; e; e = e->next) {
+            uint32_t l = ix->link_used++;
+            ix->links[l] = {e, newer, NO_LINK};
+            if (newer != NO_LINK)
+                ix->links[newer].older = l;
+            else
+                ix->newest[b] = l;
+            newer = l;
+        }
+        ix->oldest[b] = newer;
+    }
 }
 
 /* Allocates the arrays for ix->count entries and fills them from the
    chains, or sets the index aside when the memory cannot be had. */
-static void index_fill(hash_table *table, key_index *ix)
+static void index_fill(const hash_table *table, key_index *ix)
 {
-    if (ix->count >= MAX_SLOTS / 4) {
+    if (ix->count >= INDEX_COUNT_LIMIT) {
         set_aside(ix);
         return;
     }
@@ -169,50 +197,17 @@ static void index_fill(hash_table *table, key_index *ix)
     }
     ix->mask = slots - 1;
     ix->link_cap = links;
-    ix->link_used = 0;
-    ix->free_link = NO_LINK;
-    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
-        ix->newest[b] = ix->oldest[b] = NO_LINK;
-        uint32_t newer = NO_LINK;
-        for (hash_entry *e = table->head[b]; e; e = e->next) {
-            uint32_t l = ix->link_used++;
-            ix->links[l] = {e, newer, NO_LINK};
-            if (newer != NO_LINK)
-                ix->links[newer].older = l;
-            else
-                ix->newest[b] = l;
-            newer = l;
-            slot_put(ix->slots, ix->mask, key_hash(&e->key), l, e);
-        }
-        ix->oldest[b] = newer;
-    }
+    links_fill(table, ix);
+    slots_fill(ix);
 }
 
-/* Makes the index header, the value of the reserved side-table key. A
-   side table made for it alone goes again when the store fails. */
-static key_index *index_header(hash_table *table)
+void index_build(const hash_table *table, key_index *ix)
 {
-    static const key_index blank = {};
-    RXSTRING bytes = {sizeof blank, (char *)&blank};
-    bool had_side = table->side != NULL;
-    if (!side_set(table, &KEY_INDEX, &bytes)) {
-        if (!had_side && table->side) {
-            kovane_delete(table->side);
-            table->side = NULL;
-        }
-        return NULL;
-    }
-    return index_of(table);
-}
-
-void index_build(hash_table *table)
-{
-    key_index *ix = index_header(table);
-    if (!ix)
-        return; // only an allocation was tried: the next long chain retries
+    ix->seed = hash_seed_fresh();
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
         for (hash_entry *e = table->head[b]; e; e = e->next)
             ++ix->count;
+    ix->reseed_at = ix->count;
     index_fill(table, ix);
 }
 
@@ -236,10 +231,23 @@ static bool slots_grow(key_index *ix)
     return true;
 }
 
+/* Places every slot again under a fresh seed, in the same array: keys
+   that crowd one run under one seed spread under another. */
+static void slots_reseed(key_index *ix)
+{
+    ix->seed = hash_seed_fresh();
+    memset(ix->slots, 0, (size_t)(ix->mask + 1) * sizeof(index_slot));
+    slots_fill(ix);
+    ++ix->reseeds;
+    ix->reseed_at = ix->count <= NO_LINK / 2 ? 2 * ix->count : NO_LINK;
+}
+
 /* Records a new entry whose free slot is `at`; false when memory for the
    index ran out. The slot array doubles past 3/4 full; when it cannot,
-   filling goes on up to 7/8. */
-static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at)
+   filling goes on up to 7/8. Returns through run how far past its home
+   slot the entry went. */
+static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at,
+                      uint32_t *run)
 {
     uint32_t slots = ix->mask + 1;
     uint32_t l = link_take(ix);
@@ -252,29 +260,35 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at)
             return false;
     }
     link_push(ix, e, l);
-    if (at == NO_LINK)
-        slot_put(ix->slots, ix->mask, h, l, e);
-    else
+    if (at == NO_LINK) {
+        *run = slot_put(ix->slots, ix->mask, h, l, e);
+    } else {
         ix->slots[at] = {h, l, e};
+        *run = (at - h) & ix->mask;
+    }
     return true;
 }
 
-void index_linked(hash_table *table, key_index *ix, hash_entry *e, uint32_t h,
-                  uint32_t at)
+void index_linked(const hash_table *table, key_index *ix, hash_entry *e,
+                  uint32_t h, uint32_t at)
 {
     ++ix->count;
     if (!ix->slots) {
-        if (ix->count >= ix->retry_at)
+        // Too large when set aside: wait for the count to halve.
+        bool shrunk = ix->retry_at == NO_LINK && ix->count <= INDEX_COUNT_LIMIT / 2;
+        if (ix->count >= ix->retry_at || shrunk)
             index_fill(table, ix);
         return;
     }
-    if (!index_add(ix, e, h, at))
+    uint32_t run = 0;
+    if (!index_add(ix, e, h, at, &run))
         set_aside(ix);
+    else if (run > INDEX_RUN_BOUND && ix->count >= ix->reseed_at)
+        slots_reseed(ix);
 }
 
 /* The walk's cursor for the entry before the one of link l, in bucket b. */
-static RXSTRING *link_walk_before(const hash_table *table, const key_index *ix,
-                                  uint32_t l, uint32_t b)
+static RXSTRING *link_walk_before(const key_index *ix, uint32_t l, uint32_t b)
 {
     uint32_t newer = ix->links[l].newer;
     if (newer != NO_LINK)
@@ -282,46 +296,33 @@ static RXSTRING *link_walk_before(const hash_table *table, const key_index *ix,
     // First of its chain: the walk came from the last entry of the nearest
     // non-empty chain below.
     for (uint32_t i = b; i-- > 0;)
-        if (table->head[i])
+        if (ix->oldest[i] != NO_LINK)
             return &ix->links[ix->oldest[i]].entry->key;
     return NULL;
 }
 
-RXSTRING *index_walk_before(const hash_table *table, const key_index *ix,
-                            const hash_entry *e)
+RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e)
 {
     uint32_t l = ix->slots[index_slot_of(ix, e)].link;
-    return link_walk_before(table, ix, l, (uint32_t)e->bucket);
+    return link_walk_before(ix, l, (uint32_t)e->bucket);
 }
 
-void index_unlink(hash_table *table, key_index *ix, uint32_t at,
-                  RXSTRING **before)
+hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before)
 {
     hash_entry *e = ix->slots[at].entry;
     uint32_t l = ix->slots[at].link;
     if (before)
-        *before = link_walk_before(table, ix, l, (uint32_t)e->bucket);
-    link_pop(table, ix, e, l);
+        *before = link_walk_before(ix, l, (uint32_t)e->bucket);
+    hash_entry *newer = link_pop(ix, e, l);
     slot_free(ix, at);
     --ix->count;
+    return newer;
 }
 
-hash_entry *index_drop(hash_table *table, key_index *ix, const RXSTRING *key)
+void index_release(key_index *ix)
 {
-    uint32_t at = index_probe(ix, key, key_hash(key));
-    hash_entry *e = ix->slots[at].entry;
-    if (e)
-        index_unlink(table, ix, at, NULL);
-    return e;
-}
-
-void index_release(hash_table *table)
-{
-    key_index *ix = index_of(table);
-    if (ix) {
-        mem_free(ix->slots);
-        mem_free(ix->links);
-        ix->slots = NULL;
-        ix->links = NULL;
-    }
+    mem_free(ix->slots);
+    mem_free(ix->links);
+    ix->slots = NULL;
+    ix->links = NULL;
 }

@@ -7,7 +7,8 @@
  * default, the walk position and the lookup index (index.h), each in a
  * chain of its own. Their buckets are worked out when the library is
  * compiled, since arrget looks up the default on every miss, arrdoover the
- * position on every step and every search the index.
+ * position on every step and every search the index. The index header is
+ * made here, all zero, for the index to fill.
  */
 #include "table.h"
 
@@ -55,4 +56,19 @@ void side_drop(hash_table *table, const RXSTRING *key)
 {
     if (table->side)
         table_drop(table->side, key);
+}
+
+key_index *index_header_new(hash_table *table)
+{
+    static const key_index blank = {};
+    RXSTRING bytes = {sizeof blank, (char *)&blank};
+    bool had_side = table->side != NULL;
+    if (!side_set(table, &KEY_INDEX, &bytes)) {
+        if (!had_side && table->side) {
+            kovane_delete(table->side);
+            table->side = NULL;
+        }
+        return NULL;
+    }
+    return index_of(table);
 }

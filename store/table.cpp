@@ -44,7 +44,7 @@ uint32_t bucket_of(const RXSTRING *key)
 
 extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
 {
-    return (hash_table *)mem_zalloc(sizeof(hash_table));
+    return (hash_table *)mem_zalloc_aligned(sizeof(hash_table), TABLE_ALIGN);
 }
 
 /* Inlined into both kinds of set: a call here was measured. */
@@ -154,7 +154,7 @@ static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
     uint32_t h = 0, at = 0, bucket;
     hash_entry *e;
     if (ix->slots) {
-        h = key_hash(key);
+        h = index_hash(ix, key);
         at = index_probe(ix, key, h);
         e = ix->slots[at].entry;
         bucket = e ? 0 : bucket_of(key);
@@ -188,8 +188,13 @@ int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
     e = link_new(table, key, value, bucket);
     if (!e)
         return 0;
-    if (may_index && chain_reaches(e, INDEX_CHAIN_TRIGGER))
-        index_build(table);
+    if (may_index && chain_reaches(e, INDEX_CHAIN_TRIGGER)) {
+        // Only an allocation was tried when the header cannot be had: the
+        // next long chain tries again.
+        key_index *ix = index_header_new(table);
+        if (ix)
+            index_build(table, ix);
+    }
     return 1;
 }
 
@@ -229,11 +234,24 @@ static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e,
         --ix->count;
 }
 
+/* Unlinks e from its chain through a working index, which knows the entry
+   before it in the chain; `at` is e's slot. */
+static void indexed_unlink(hash_table *table, key_index *ix, uint32_t at,
+                           RXSTRING **before)
+{
+    hash_entry *e = ix->slots[at].entry;
+    hash_entry *newer = index_unlink(ix, at, before);
+    if (newer)
+        newer->next = e->next;
+    else
+        table->head[e->bucket] = e->next;
+}
+
 void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
 {
     key_index *ix = index_of(table);
     if (ix && ix->slots) {
-        index_unlink(table, ix, index_slot_of(ix, e), before);
+        indexed_unlink(table, ix, index_slot_of(ix, e), before);
     } else {
         if (before)
             *before = chain_walk_before(table, e);
@@ -247,7 +265,10 @@ void table_drop(hash_table *table, const RXSTRING *key)
     key_index *ix = likely_small(table) ? NULL : index_of(table);
     hash_entry *e;
     if (ix && ix->slots) {
-        e = index_drop(table, ix, key);
+        uint32_t at = index_probe(ix, key, index_hash(ix, key));
+        e = ix->slots[at].entry;
+        if (e)
+            indexed_unlink(table, ix, at, NULL);
     } else {
         uint32_t bucket = bucket_of(key);
         e = find_entry(table, key, bucket);
@@ -277,7 +298,9 @@ void table_clear_contents(hash_table *table)
     }
     // The index's header is a value of the side table: its arrays go
     // first, while the side table still holds it.
-    index_release(table);
+    key_index *ix = index_of(table);
+    if (ix)
+        index_release(ix);
     if (table->side)
         kovane_delete(table->side);
     table->side = NULL;
@@ -286,5 +309,5 @@ void table_clear_contents(hash_table *table)
 extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
 {
     table_clear_contents(table);
-    mem_free(table);
+    mem_free_aligned(table, TABLE_ALIGN);
 }

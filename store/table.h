@@ -1,9 +1,10 @@
 /*
  * table.h - the layout of a table and its entries, the chain search and
  * short copies, shared by the store's own files and the REXX layer (never
- * installed); it ends by including index.h, the lookup index and the
- * search that every operation uses. The REXX functions call these and the store's internal entry
- * points directly rather than the exported C interface.
+ * installed); it ends with the lookup index (index.h), where a table keeps
+ * it, and the search that every operation uses. The REXX functions call
+ * these and the store's internal entry points directly rather than the
+ * exported C interface.
  *
  * A table is one zero-filled block of TABLE_BUCKETS + 1 pointer slots: the
  * bucket heads, then the side table that holds per-array settings under the
@@ -18,6 +19,7 @@
 #define KOVANE_TABLE_H
 
 #include "export.h"
+#include "hash.h"
 #include "kovane.h"
 
 #include <stddef.h>
@@ -25,6 +27,12 @@
 #include <string.h>
 
 enum { TABLE_BUCKETS = 1013 };
+
+/* Where a table block may start. A pointer-size handle keeps a check in
+   the address bits that this leaves zero: on 32-bit systems there are no
+   others, and a 4056-byte block aligned to 4096 leaves twelve. 64-bit
+   systems have the high bits as well, and the heap's own alignment. */
+enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
 
 struct hash_entry {
     hash_entry *next;   /* older entry of the same bucket, or NULL */
@@ -67,20 +75,6 @@ inline bool same_key(const RXSTRING *a, const RXSTRING *b)
             memcmp(a->strptr, b->strptr, a->strlength) == 0);
 }
 
-inline uint32_t load32(const unsigned char *p)
-{
-    uint32_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline uint64_t load64(const unsigned char *p)
-{
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
 /* memcpy for the short keys and values most programs use: up to 16 bytes
    move as two overlapping words, without a call. */
 inline void copy_bytes(char *to, const char *from, size_t n)
@@ -103,13 +97,6 @@ inline void copy_bytes(char *to, const char *from, size_t n)
         to[n >> 1] = (char)middle;
         to[n - 1] = (char)last;
     }
-}
-
-/* Up to 3 bytes packed so that equal values mean equal bytes, given equal
-   lengths: for n = 1, 2, 3 the three positions together cover every byte. */
-inline uint32_t pack_short(const unsigned char *p, size_t n)
-{
-    return (uint32_t)p[0] | (uint32_t)p[n >> 1] << 8 | (uint32_t)p[n - 1] << 16;
 }
 
 /* Equal bytes, for two keys already known to have length n: short keys
@@ -179,7 +166,7 @@ inline hash_entry *find_entry(const hash_table *table, const RXSTRING *key,
 }
 
 /* kovane_set and kovane_iterate, called directly by the library's own
-   code (table_get and table_find, the searches, are in index.h). */
+   code (table_get and table_find, the searches, are at the end). */
 int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
 /* table_set; with may_index false no index is ever built (side tables). */
 int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
@@ -232,7 +219,65 @@ RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
    same cursor with no second search. */
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
 
-/* The index and the searches through it need the definitions above. */
+/* The index needs the definitions above; the searches through it and
+   where its header is kept follow. */
 #include "index.h"
+
+/* The reserved side-table key whose value is the index header. Its bytes
+   are a constant here so that the bucket is worked out when compiling and
+   index_of compares against a literal; KEY_INDEX is the same key. */
+constexpr char INDEX_KEY[] = "kovane_ix";
+constexpr size_t INDEX_KEY_LENGTH = sizeof INDEX_KEY - 1;
+extern const RXSTRING KEY_INDEX;
+constexpr uint32_t INDEX_BUCKET = literal_bucket(INDEX_KEY, INDEX_KEY_LENGTH);
+
+/* True when the table has no side table, so no index: most tables. The
+   branch hint lays out their search as the straight path; without it a
+   small table's lookup was measured 20% slower than before the index. */
+inline bool likely_small(const hash_table *table)
+{
+    return __builtin_expect(table->side == NULL, 1);
+}
+
+/* The table's index header, or NULL when it has none. Only reserved keys
+   live in a side table and no other has INDEX_BUCKET, so the index entry
+   is the first of its chain; the key is still checked. */
+inline key_index *index_of(const hash_table *table)
+{
+    const hash_table *side = table->side;
+    if (!side)
+        return NULL;
+    for (const hash_entry *e = side->head[INDEX_BUCKET]; e; e = e->next)
+        if (e->key.strlength == INDEX_KEY_LENGTH &&
+            memcmp(key_bytes(e), INDEX_KEY, INDEX_KEY_LENGTH) == 0)
+            return (key_index *)e->value.strptr;
+    return NULL;
+}
+
+/* Makes the table's all-zero index header, as the value of the reserved
+   side-table key; NULL when memory runs out, and then a side table made
+   for it alone is gone again. */
+key_index *index_header_new(hash_table *table);
+
+/* The entry that holds key, or NULL: through the index when the table has
+   a working one, else along the key's chain. The index's search is out of
+   line, so that a small table's search stays as short as it was. */
+inline hash_entry *table_find(const hash_table *table, const RXSTRING *key)
+{
+    if (likely_small(table)) // measured: the hint keeps the chain path first
+        return find_entry(table, key, bucket_of(key));
+    const key_index *ix = index_of(table);
+    if (ix && ix->slots)
+        return index_find(ix, key);
+    return find_entry(table, key, bucket_of(key));
+}
+
+/* kovane_get, for the library's own callers: an exported function is
+   reached through the dynamic linker's table, and could not be inlined. */
+inline RXSTRING *table_get(hash_table *table, const RXSTRING *key)
+{
+    hash_entry *e = table_find(table, key);
+    return e ? &e->value : NULL;
+}
 
 #endif /* KOVANE_TABLE_H */

@@ -3,7 +3,10 @@
  * library's OS/2 binding uses, so that variant builds and runs its tests
  * on Linux. The calls behave as the binding expects of OS/2: DosAllocMem
  * delivers a block through its first argument and returns 0, or returns an
- * error code; DosFreeMem gives a block back. See os2_standin.cpp.
+ * error code; DosFreeMem gives a block back. See os2_standin.cpp. The
+ * store's fallback secret reads the clocks: DosTmrQueryTime (the
+ * high-resolution timer) and DosQuerySysInfo (QSV_MS_COUNT alone), in
+ * os2_timer_standin.cpp.
  */
 #ifndef KOVANE_TEST_OS2_H
 #define KOVANE_TEST_OS2_H
@@ -29,6 +32,13 @@ typedef PVOID *PPVOID;
 #define PAG_EXECUTE 0x0004UL
 #define PAG_COMMIT 0x0010UL
 #define ERROR_NOT_ENOUGH_MEMORY 8UL
+#define QSV_MS_COUNT 14UL
+
+typedef struct {
+    ULONG ulLo;
+    ULONG ulHi;
+} QWORD;
+typedef QWORD *PQWORD;
 
 #ifdef __cplusplus
 extern "C" {
@@ -36,6 +46,9 @@ extern "C" {
 
 APIRET APIENTRY DosAllocMem(PPVOID block, ULONG size, ULONG flags);
 APIRET APIENTRY DosFreeMem(PVOID block);
+APIRET APIENTRY DosTmrQueryTime(PQWORD time);
+APIRET APIENTRY DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer,
+                                ULONG length);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,9 @@
 // the handle registry, and each also throws forged handles at it. Built
 // under ThreadSanitizer, this shows the registry race-free; the checks show
 // every thread's arrays stay exactly its own. Two threads that drop one
-// array at once end it once.
+// array at once end it once. Lookups that take no lock still find every
+// live array while other threads' arrays come and go, the registry
+// growing and closing gaps under them.
 #include "alloc.h"
 #include "standin/call.h"
 #include "registry.h"
@@ -22,11 +24,6 @@ const int KEYS = 50;
 
 std::atomic<long> operations{0};
 std::atomic<long> failures{0};
-// Whole-array drops begun, by every thread. A dropped array's block is
-// held back until RETIRED_BLOCKS more drops have queued theirs, whichever
-// threads made them; then another thread's new array may be made at its
-// address.
-std::atomic<long> array_drops{0};
 
 void expect(bool ok)
 {
@@ -77,19 +74,13 @@ void worker(int id)
         if (forged != h && forged != copied.result)
             expect(call(arrget, {forged, "0"}).rc == 22);
 
-        ++array_drops;
         expect(call(arrdrop, {copied.result}).rc == 0);
-        long begun = array_drops.load();
-        ++array_drops;
         expect(call(arrdrop, {h}).rc == 0);
-        // Refused while its block is surely still queued: each other
-        // thread may have had one drop under way when this one began, and
-        // fewer than RETIRED_BLOCKS others have begun since. The registry
-        // is asked, not arrget, which would read another thread's array
-        // through a handle made again.
-        bool live = registry_has(table_of(h));
-        if (array_drops.load() - begun + THREADS - 1 < RETIRED_BLOCKS)
-            expect(!live);
+        // Refused at once, though other threads' new arrays may already
+        // have been made at its address: their handles carry checks of
+        // their own.
+        expect(call(arrget, {h, "0"}).rc == 22);
+        expect(table_of(h) == nullptr);
     }
 }
 
@@ -134,6 +125,46 @@ TEST(Threads, TwoDropsOfOneArrayEndItOnce)
         ASSERT_TRUE((rc[0] == 0 && rc[1] == 22) || (rc[0] == 22 && rc[1] == 0))
             << "round " << round << ": " << rc[0] << " and " << rc[1];
     }
+    registry_flush();
+    EXPECT_EQ(mem_live_blocks(), blocks);
+}
+
+TEST(Threads, LiveArraysAreFoundWhileOthersComeAndGo)
+{
+    registry_flush();
+    long blocks = mem_live_blocks();
+    std::atomic<bool> stop{false};
+    std::atomic<long> misses{0};
+    auto reader = [&](int id) {
+        std::string h = call(arrnew, {}).result;
+        std::string v = "v" + std::to_string(id);
+        call(arrset, {h, "k", v});
+        for (int i = 0; i < 20000; ++i)
+            if (call(arrget, {h, "k"}).result != v)
+                ++misses;
+        call(arrdrop, {h});
+    };
+    auto churner = [&] {
+        std::vector<std::string> held;
+        while (!stop.load()) {
+            for (int i = 0; i < 40; ++i) // enough to grow the slot array
+                held.push_back(call(arrnew, {}).result);
+            for (const std::string &h : held)
+                call(arrdrop, {h});
+            held.clear();
+        }
+    };
+    std::vector<std::thread> churners, readers;
+    for (int i = 0; i < 3; ++i)
+        churners.emplace_back(churner);
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back(reader, i);
+    for (std::thread &t : readers)
+        t.join();
+    stop = true;
+    for (std::thread &t : churners)
+        t.join();
+    EXPECT_EQ(misses.load(), 0);
     registry_flush();
     EXPECT_EQ(mem_live_blocks(), blocks);
 }

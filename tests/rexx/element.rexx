@@ -199,4 +199,18 @@ call arrset z, 'k', 'v'
 f = f + expect(arrdrop(z), '0', 'arrdrop(h) result')
 f = f + expect40('arrget of a dropped array', 'arrget(a1, "k")', z)
 
+/* Regina drops left-out arguments at the end of a call, which the docs
+   warn of: arrset(h, 'k', ) is a two-argument call, arrdrop(h, ) drops
+   the whole array, arrdoover(h, ) does not restart */
+t = arrnew()
+call arrset t, '', 'e'
+call arrset t, 'a', 1
+f = f + expect40("arrset(h, 'k', )", 'arrset(a1, "k", )', t)
+f = f + expect(arrin(t, 'k'), '0', "arrset(h, 'k', ) stored nothing")
+call arrset t, 'b', 2
+first = arrdoover(t, 'restart')
+f = f + expect(arrdoover(t, ) \== first, '1', 'arrdoover(h, ) goes on, it does not restart')
+x = arrdrop(t, )
+f = f + expect40("arrdrop(h, ) dropped the whole array", 'arrin(a1, "a")', t)
+
 exit summary('element', f)

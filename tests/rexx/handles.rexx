@@ -4,9 +4,10 @@
    one of the right length that names no live array: a dropped array, all
    zero bytes, made-up bytes, bytes near a live handle's. A refusal leaves
    the live arrays as they were. A handle is just its bytes: a string with
-   the same bytes names the same array. A dropped array's handle stays
-   refused while the next 31 arrays are made and dropped: none of them is
-   made at its address. */
+   the same bytes names the same array. Upper-casing a handle, as arg
+   does, gives a string that names no array: tried on 3000 live arrays. A
+   dropped array's handle stays refused while 200 later arrays are made,
+   half of them dropped again, whatever addresses they get. */
 options NOEXT_COMMANDS_AS_FUNCS
 call loadkovane
 f = 0
@@ -17,8 +18,6 @@ call arrset live, 'j', 'w'
 hs = length(live)
 f = f + expect(hs = 4 | hs = 8, 1, 'handle length' hs)
 
-/* The library holds a dropped array's block back for the next 31 drops,
-   so no array made meanwhile can have its address (tested below). */
 dead = arrnew('dflt')
 call arrset dead, 'k', 'v'
 call arrdrop dead
@@ -91,21 +90,51 @@ call arrdrop live
 f = f + expect40('arrget after dropping the array', 'arrget(a1, "k")', live)
 f = f + expect40('arrget through the rebuilt handle after the drop', 'arrget(a1, "k")', same)
 
-/* A dropped handle does not name the next arrays made: the first right
-   after the drop, nor any of 31 made and dropped one after another */
+/* A dropped handle names none of the next 200 arrays made, while they
+   live or after half of them are dropped again, so that the heap hands
+   their blocks out anew */
 gone = arrnew()
 call arrset gone, 'k', 'old'
 call arrdrop gone
-do i = 1 to 31
-  n = arrnew()
-  f = f + expect(n == gone, 0, 'array' i 'after a drop has a handle of its own')
-  call arrset n, 'k', 'new'
-  f = f + expect40('arrset through a dropped handle, array' i 'live',,
+do i = 1 to 200
+  n.i = arrnew()
+  f = f + expect(n.i == gone, 0, 'array' i 'after a drop has a handle of its own')
+  call arrset n.i, 'k', 'new' i
+  f = f + expect40('arrset through a dropped handle,' i 'arrays later',,
     'arrset(a1, "k", "x")', gone)
-  f = f + expect(arrget(n, 'k'), 'new', 'array' i 'untouched by the dropped handle')
-  call arrdrop n
-  f = f + expect40('arrget through a dropped handle after' i 'more drops',,
+  f = f + expect40('arrget through a dropped handle,' i 'arrays later',,
     'arrget(a1, "k")', gone)
+  if i // 2 = 0 then do
+    call arrdrop n.i
+    n.i = ''
+  end
+end
+do i = 1 to 200
+  if n.i \== '' then do
+    f = f + expect(arrget(n.i, 'k'), 'new' i, 'array' i 'untouched by the dropped handle')
+    call arrdrop n.i
+  end
+end
+
+/* Upper-casing a handle, as "arg h" in a procedure does, never leads to
+   another live array: of 3000 live arrays, every handle that upper-casing
+   changes is refused, and every array keeps what it holds */
+changed = 0
+do i = 1 to 3000
+  u.i = arrnew()
+  call arrset u.i, 'k', i
+end
+do i = 1 to 3000
+  upper = translate(u.i)
+  if upper == u.i then iterate
+  changed = changed + 1
+  f = f + expect40('arrget through upper-cased handle' i, 'arrget(a1, "k")', upper)
+  f = f + expect40('arrset through upper-cased handle' i, 'arrset(a1, "k", "x")', upper)
+end
+f = f + expect(changed > 0, 1, 'some of 3000 handles changed by upper-casing')
+do i = 1 to 3000
+  f = f + expect(arrget(u.i, 'k'), i, 'array' i 'after the upper-cased calls')
+  call arrdrop u.i
 end
 
 exit summary('handles', f)

@@ -58,9 +58,9 @@ f = f + expect(x.other, '', 'an empty default makes unset tails read empty')
 call arrtostem arrnew(copies('d', 300)), 'x'
 f = f + expect(x.other, copies('d', 300), 'a 300-byte default')
 
-/* Values of every byte and length, and keys of any length. Regina takes as
-   tails only keys made of the characters of REXX symbols (letters of either
-   case, digits, the period and !?_@#$). The name buffer starts with room for
+/* Values of every byte and length, and keys of any length (the key
+   "allbytes" and the rest are made of symbol characters, so each goes by
+   its literal name; other keys are tested below). The name buffer starts with room for
    keys of 999 bytes after "X." when the stem argument lacks the period, and
    1000 when it has it; longer keys make it grow, and the shorter keys that
    come after must still carry the stem name. */
@@ -91,18 +91,54 @@ do s = 1 to 3
   f = f + expect(samearray(v, back), '', 'arrfromstem('stemarg') gives back the array')
 end
 
-/* A key that Regina refuses as a tail is passed over; the call still
-   writes the other keys and succeeds */
+/* Keys of any byte: Regina refuses as a literal name any tail holding a
+   byte other than the characters of REXX symbols (letters of either
+   case, digits, the period and !?_@#$), and arrtostem writes those keys
+   with the tail held in the variable KOVANE_TAIL. Every byte value 0 to
+   255 as a key of its own and inside a longer one, and UTF-8 words, all
+   reach the stem and come back through arrfromstem. */
 r = arrnew()
-call arrset r, 'with blank', 1
-call arrset r, '00'x, 2
-call arrset r, '80ff'x, 3
-call arrset r, 'good', 4
-f = f + expect(arrtostem(r, 'x'), '0', 'arrtostem with keys Regina refuses as tails')
-t = 'good'
-f = f + expect(x.t, '4', 'the valid key next to keys Regina refuses')
+do i = 0 to 255
+  call arrset r, d2c(i), i
+  call arrset r, 'k' || d2c(i) || 'k', 'in' i
+end
+words = "don't e-mail two%20words a=b c,d Grüße naïve 日本語 ünïcödé"
+do i = 1 to words(words)
+  call arrset r, word(words, i), 'word' i
+end
+call arrset r, 'two words', 'blank'
+call arrset r, 'good', 'plain'
+f = f + expect(arrtostem(r, 'x'), '0', 'arrtostem of keys of every byte')
+lost = ''
+do i = 0 to 255
+  t = d2c(i)
+  if x.t \== i then lost = lost c2x(t)
+  t = 'k' || d2c(i) || 'k'
+  if x.t \== 'in' i then lost = lost c2x(t)
+end
+do i = 1 to words(words)
+  t = word(words, i)
+  if x.t \== 'word' i then lost = lost c2x(t)
+end
+t = 'two words'
+f = f + expect(x.t, 'blank', 'a key holding a blank')
+f = f + expect(lost, '', 'every byte and UTF-8 word reaches the stem')
+back = arrfromstem('x')
+f = f + expect(samearray(r, back), '', 'keys of every byte: a round trip keeps them all')
+f = f + expect(symbol('KOVANE_TAIL'), 'LIT', 'the held-tail variable is left unset')
+kovane_tail = 'mine'
+call arrtostem r, 'x'
+f = f + expect(kovane_tail, 'mine', "the caller's KOVANE_TAIL is unchanged")
+kovane_tail = ''
+call arrtostem r, 'x'
+f = f + expect(kovane_tail, '', "the caller's empty KOVANE_TAIL stays empty")
+drop kovane_tail
+call arrtostem r, 'x.y'
+t = 'Y.two words'
+f = f + expect(x.t, 'blank', "arrtostem(h, 'x.y'): a held tail is Y. and the key")
+f = f + expect(heldinproc(r), 'kept', 'a procedure: its own KOVANE_TAIL is put back')
 
-/* The empty key is passed over as well: as a tail it would name the stem
+/* The empty key alone is passed over: as a tail it would name the stem
    itself, replace the default and reset every tail written before it.
    AAHY shares bucket 0 with the empty key and, set after it, is written
    first. A round trip keeps the default and drops the empty key. */
@@ -221,6 +257,14 @@ set.n = arg(2)
 val.n = arg(3)
 call arrset arg(1), arg(2), arg(3)
 return
+
+/* heldinproc(h): arrtostem in a procedure that has its own KOVANE_TAIL. */
+heldinproc: procedure
+kovane_tail = 'kept'
+call arrtostem arg(1), 's'
+t = 'two words'
+if s.t \== 'blank' then return 'not written'
+return kovane_tail
 
 /* fromstem(stemname): arrfromstem in a pool holding X.1, X.ABC, X.abc,
    X.1.2 and a value for X. itself, and, to be left out, XY.1 and the simple

@@ -97,6 +97,17 @@ const rexx_case cases[] = {
                          var.first == "S. !")
                  << var.first;
      }},
+    // " !" is written with its tail held in the caller's KOVANE_TAIL,
+    // which a failure part way must still leave as it found it.
+    {"arrtostem, the caller's KOVANE_TAIL set",
+     [] {
+         standin::variables()["KOVANE_TAIL"] = "mine";
+         return one_array();
+     },
+     [](const handles &h) { return call(arrtostem, {h[0], "s"}); }, 5, false,
+     [](const handles &) {
+         EXPECT_EQ(standin::variables()["KOVANE_TAIL"], "mine");
+     }},
     {"arrfromstem",
      [] {
          auto &v = standin::variables();

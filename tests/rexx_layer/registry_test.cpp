@@ -2,10 +2,10 @@
 // (a removal closes its probe run's gap, and nothing else may go astray),
 // a removal says whether it removed, and a program that keeps one array
 // at a time, or one for good and others for a while, allocates nothing
-// but its tables once its first array is made. The queue of dropped
-// blocks: a dropped array's contents go at once, its block stays until
-// RETIRED_BLOCKS later drops have passed, its handle is refused all that
-// while, and the queue never holds more than RETIRED_BLOCKS blocks.
+// but its tables once its first array is made. Handles: a dropped array is
+// freed at once and its handle refused, also once later arrays are made
+// at its address; a handle with its address bits or its check bits
+// changed names no array; checks do not repeat.
 #include "standin/fixture.h"
 
 #include <algorithm>
@@ -18,14 +18,13 @@ class Registry : public RexxLayer {};
 
 TEST_F(Registry, TheSetFollowsAddsAndRemovesInAnyOrder)
 {
-    // The registry never reads through an address: plain bytes serve.
+    // The registry never reads through an address: made-up ones serve.
     const size_t N = 3000;
-    static char bytes[N * 8];
     std::vector<hash_table *> all;
     for (size_t i = 0; i < N; ++i)
-        all.push_back((hash_table *)(bytes + 8 * i));
+        all.push_back((hash_table *)(uintptr_t)((i + 1) * TABLE_ALIGN));
     std::mt19937 gen(11);
-    std::vector<bool> in(N, false);
+    std::vector<uintptr_t> handle(N, 0);
     std::vector<size_t> order(N);
     for (size_t i = 0; i < N; ++i)
         order[i] = i;
@@ -33,25 +32,32 @@ TEST_F(Registry, TheSetFollowsAddsAndRemovesInAnyOrder)
         std::shuffle(order.begin(), order.end(), gen);
         for (size_t step = 0; step < N; ++step) {
             size_t i = order[step];
-            if (in[i]) {
-                ASSERT_TRUE(registry_remove(all[i]));
-                EXPECT_FALSE(registry_remove(all[i])) << "removed twice";
+            if (handle[i]) {
+                ASSERT_TRUE(registry_remove(handle[i]));
+                EXPECT_FALSE(registry_remove(handle[i])) << "removed twice";
+                handle[i] = 0;
             } else {
-                ASSERT_EQ(registry_add(all[i]), 1);
+                handle[i] = registry_add(all[i]);
+                ASSERT_NE(handle[i], 0u);
+                ASSERT_EQ(handle[i] & HANDLE_ADDRESS_BITS, (uintptr_t)all[i]);
             }
-            in[i] = !in[i];
             if (step % 97 == 0)
                 for (size_t j = 0; j < N; ++j)
-                    ASSERT_EQ(registry_has(all[j]), in[j]) << j;
+                    ASSERT_EQ(registry_find(handle[j] ? handle[j]
+                                                      : (uintptr_t)all[j]),
+                              handle[j] ? all[j] : nullptr) << j;
         }
     }
     for (size_t i = 0; i < N; ++i)
-        if (in[i])
-            EXPECT_TRUE(registry_remove(all[i]));
+        if (handle[i])
+            EXPECT_TRUE(registry_remove(handle[i]));
     for (size_t i = 0; i < N; ++i)
-        EXPECT_FALSE(registry_has(all[i]));
-    EXPECT_FALSE(registry_has(nullptr));
-    EXPECT_FALSE(registry_remove(nullptr));
+        EXPECT_EQ(registry_find((uintptr_t)all[i]), nullptr);
+    EXPECT_EQ(registry_find(0), nullptr);
+    EXPECT_FALSE(registry_remove(0));
+    // An address that a handle cannot carry is not taken.
+    EXPECT_EQ(registry_add((hash_table *)(uintptr_t)(TABLE_ALIGN / 2)), 0u);
+    EXPECT_EQ(registry_add(nullptr), 0u);
 }
 
 TEST_F(Registry, ArraysMadeAndDroppedAllocateOnlyTheirTables)
@@ -77,7 +83,7 @@ TEST_F(Registry, ArraysMadeAndDroppedAllocateOnlyTheirTables)
     drop(kept);
 }
 
-TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
+TEST_F(Registry, ADroppedHandleIsRefusedAlsoWhereANewArrayLands)
 {
     long blocks = mem_live_blocks();
     long long bytes = mem_live_bytes();
@@ -86,34 +92,92 @@ TEST_F(Registry, ADroppedArraysBlockIsHeldBackAndItsHandleRefused)
         ASSERT_EQ(call(arrset, {h, std::string(i, '\0') + "k",
                                 std::string(300, 'v')}).rc, 0u);
     ASSERT_EQ(call(arrdoover, {h}).rc, 0u);
+    uintptr_t old;
+    memcpy(&old, h.data(), sizeof old);
     drop(h);
-    // Held: the registry's smallest slot array and the one table block.
-    const long long slot_bytes = REGISTRY_MIN_SLOTS * sizeof(void *);
-    const long long block_bytes = sizeof(hash_table);
-    EXPECT_EQ(mem_live_blocks(), blocks + 2);
-    EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes + block_bytes);
-    // The handles whose blocks the queue holds. One that has left the
-    // queue is free again, and the heap may well hand its block out next.
-    std::deque<std::string> queued = {h};
-    for (int later = 1; later <= 3 * RETIRED_BLOCKS; ++later) {
+    // Nothing of the array is held: only the registry's smallest slot
+    // array stays.
+    const long long slot_bytes =
+        REGISTRY_HEADER_BYTES + REGISTRY_MIN_SLOTS * REGISTRY_SLOT_BYTES;
+    EXPECT_EQ(mem_live_blocks(), blocks + 1);
+    EXPECT_EQ(mem_live_bytes(), bytes + slot_bytes);
+    // The heap may hand the block out again, to later arrays; the old
+    // handle names none of them.
+    for (int later = 1; later <= 1000; ++later) {
         std::string n = new_array();
-        EXPECT_EQ(std::count(queued.begin(), queued.end(), n), 0)
-            << "a new array at a queued address, drop " << later;
+        EXPECT_NE(n, h) << later;
+        EXPECT_EQ(call(arrget, {h, "k"}).rc, 22u) << later;
+        EXPECT_EQ(call(arrset, {h, "k", "v"}).rc, 22u) << later;
+        EXPECT_EQ(call(arrdrop, {h}).rc, 22u) << later;
         drop(n);
-        queued.push_back(n);
-        if (queued.size() > RETIRED_BLOCKS)
-            queued.pop_front();
-        if (later < RETIRED_BLOCKS) {
-            EXPECT_EQ(call(arrget, {h, "k"}).rc, 22u) << later;
-            EXPECT_EQ(call(arrset, {h, "k", "v"}).rc, 22u) << later;
-            EXPECT_EQ(call(arrdrop, {h}).rc, 22u) << later;
-        }
-        long held = std::min(later + 1, (int)RETIRED_BLOCKS);
-        EXPECT_EQ(mem_live_blocks(), blocks + 1 + held) << later;
-        EXPECT_EQ(mem_live_bytes(),
-                  bytes + slot_bytes + held * block_bytes)
-            << later;
     }
+    // Arrays made again and again at one address: each earlier handle is
+    // refused once its array is gone.
+    hash_table *at = (hash_table *)(uintptr_t)(old & HANDLE_ADDRESS_BITS);
+    std::vector<uintptr_t> earlier;
+    for (int again = 0; again < 3000; ++again) {
+        uintptr_t now = registry_add(at);
+        ASSERT_EQ(registry_find(now), at);
+        for (uintptr_t e : earlier)
+            ASSERT_EQ(registry_find(e), nullptr) << again;
+        ASSERT_TRUE(registry_remove(now));
+        if (again % 100 == 0) // a sample keeps this linear
+            earlier.push_back(now);
+    }
+}
+
+TEST_F(Registry, AHandleChangedInItsAddressOrItsCheckNamesNoArray)
+{
+    // Changing the address bits alone leads to another live array's
+    // address or to none, and the arrays here have checks of their own;
+    // changing the check bits alone leaves the address with a check that
+    // is not its array's. Every byte, every change.
+    std::vector<uintptr_t> live;
+    std::vector<std::string> handles;
+    for (int i = 0; i < 64; ++i) {
+        handles.push_back(new_array());
+        uintptr_t word;
+        memcpy(&word, handles.back().data(), sizeof word);
+        live.push_back(word);
+    }
+    long tried = 0, named = 0;
+    for (uintptr_t word : live)
+        for (unsigned k = 0; k < sizeof word; ++k)
+            for (uintptr_t v = 1; v < 256; ++v) {
+                uintptr_t change = v << (8 * k);
+                if ((change & HANDLE_CHECK_BITS) && (change & HANDLE_ADDRESS_BITS))
+                    continue; // both: left to chance
+                ++tried;
+                named += registry_find(word ^ change) != nullptr;
+            }
+    EXPECT_EQ(named, 0) << "of " << tried;
+    EXPECT_GT(tried, 64 * 200);
+    for (const std::string &h : handles)
+        drop(h);
+}
+
+TEST_F(Registry, ChecksDoNotRepeatAndAvoidLetterBytes)
+{
+    // One generation after another: no two checks alike over as many
+    // arrays as the checks allow (about 3,680 on 32-bit systems), and no
+    // byte made of check bits alone is a lower-case letter.
+    const size_t N = sizeof(void *) == 4 ? 3600 : 5000;
+    std::vector<uintptr_t> checks;
+    for (size_t i = 0; i < N; ++i) {
+        std::string h = new_array();
+        uintptr_t word;
+        memcpy(&word, h.data(), sizeof word);
+        checks.push_back(word & HANDLE_CHECK_BITS);
+        for (unsigned k = 0; k < sizeof word; ++k) {
+            uintptr_t byte = (uintptr_t)0xFF << (8 * k);
+            unsigned c = (unsigned)((word & byte) >> (8 * k));
+            if ((HANDLE_CHECK_BITS & byte) == byte)
+                EXPECT_FALSE(c >= 'a' && c <= 'z') << i << ", byte " << k;
+        }
+        drop(h);
+    }
+    std::sort(checks.begin(), checks.end());
+    EXPECT_EQ(std::adjacent_find(checks.begin(), checks.end()), checks.end());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The stem exchange against the scripted interpreter: the exact requests
-// arrtostem makes (none for the empty key), the growth of its name buffer, which pool variables
+// arrtostem makes (none for the empty key), keys the pool refuses as
+// names written through the held tail with the caller's KOVANE_TAIL kept,
+// the growth of its name buffer, which pool variables
 // arrfromstem takes, and every pool reply that must end a call in error
 // with no array and no pool buffer left behind.
 #include "standin/fixture.h"
@@ -25,17 +27,21 @@ TEST_F(Stem, ToStemDropsThenWritesDefaultThenKeysInWalkOrder)
         ASSERT_EQ(o.rc, 0u);
         EXPECT_EQ(o.result, "0");
         const auto &r = standin::requests();
-        ASSERT_EQ(r.size(), 6u) << stem;
+        ASSERT_EQ(r.size(), 10u) << stem;
         EXPECT_EQ(r[0].code, RXSHV_DROPV);
         EXPECT_EQ(r[0].name, "X.");
         EXPECT_EQ(r[1].code, RXSHV_SET);
         EXPECT_EQ(r[1].name, "X.");
         EXPECT_EQ(r[1].value, "d");
         // Walk order: "B" (66), "a" (97), "b" (98), "e" (101); tails keep
-        // their case.
+        // their case. Each set is followed by a fetch of the same name.
         const char *names[] = {"X.B", "X.a", "X.b", "X.e"};
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(r[2 + i].name, names[i]);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(r[2 + 2 * i].code, RXSHV_SET);
+            EXPECT_EQ(r[2 + 2 * i].name, names[i]);
+            EXPECT_EQ(r[3 + 2 * i].code, RXSHV_FETCH);
+            EXPECT_EQ(r[3 + 2 * i].name, names[i]);
+        }
         EXPECT_EQ(standin::variables(),
                   (std::map<std::string, std::string>{{"X.", "d"},
                                                       {"X.B", "vB"},
@@ -97,6 +103,104 @@ TEST_F(Stem, ToStemRefusedNamesAndMemory)
     // Other reply flags are no error.
     standin::script({{RXSHV_OK, false}, {RXSHV_NEWV, false}, {RXSHV_TRUNC, false}});
     EXPECT_EQ(call(arrtostem, {h, "x"}).rc, 0u);
+    drop(h);
+}
+
+/* Keys the pool refuses as literal names, and the requests that write
+   them: the caller's KOVANE_TAIL is fetched once, holds each tail in
+   turn, and is dropped again at the end, since it was unset. */
+TEST_F(Stem, RefusedKeysGoThroughTheHeldTail)
+{
+    std::string h = new_array();
+    const std::string refused[] = {"don't", "two words", std::string("\0", 1),
+                                   "\x80\xff", "e-mail"};
+    for (const std::string &k : refused)
+        ASSERT_EQ(call(arrset, {h, k, "v" + k}).rc, 0u);
+    ASSERT_EQ(call(arrset, {h, "ok", "fine"}).rc, 0u);
+    ASSERT_EQ(call(arrtostem, {h, "x"}).rc, 0u);
+    std::map<std::string, std::string> want = {{"X.ok", "fine"}};
+    for (const std::string &k : refused)
+        want["X." + k] = "v" + k;
+    EXPECT_EQ(standin::variables(), want);
+    int saves = 0, held = 0;
+    const auto &r = standin::requests();
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (r[i].code == RXSHV_FETCH && r[i].name == "KOVANE_TAIL")
+            ++saves;
+        if (r[i].code != RXSHV_SYSET)
+            continue;
+        ++held;
+        EXPECT_EQ(r[i].name, "X.KOVANE_TAIL");
+        ASSERT_GE(i, 3u);
+        EXPECT_EQ(r[i - 1].code, RXSHV_SET);
+        EXPECT_EQ(r[i - 1].name, "KOVANE_TAIL");
+        // Before it the literal name, refused, and before the first held
+        // tail the fetch that saves the caller's variable.
+        size_t refused_at = held == 1 ? i - 3 : i - 2;
+        EXPECT_EQ(r[refused_at].code, RXSHV_SET);
+        EXPECT_EQ("X." + r[i - 1].value, r[refused_at].name);
+        EXPECT_EQ(r[i + 1].code, RXSHV_SYFET);
+    }
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(held, 5);
+    EXPECT_EQ(r.back().code, RXSHV_DROPV);
+    EXPECT_EQ(r.back().name, "KOVANE_TAIL");
+    drop(h);
+}
+
+TEST_F(Stem, TheCallersHeldTailVariableIsPutBack)
+{
+    std::string h = new_array();
+    ASSERT_EQ(call(arrset, {h, "a b", "1"}).rc, 0u);
+    for (const std::string &mine : {std::string("mine"), std::string(),
+                                    std::string(300, 'm')}) {
+        standin::reset();
+        standin::variables()["KOVANE_TAIL"] = mine;
+        ASSERT_EQ(call(arrtostem, {h, "x"}).rc, 0u);
+        EXPECT_EQ(standin::variables(),
+                  (std::map<std::string, std::string>{{"KOVANE_TAIL", mine},
+                                                      {"X.a b", "1"}}));
+    }
+    // A stem name with a period inside: the held tail is "Y." and the key.
+    standin::reset();
+    ASSERT_EQ(call(arrtostem, {h, "x.y"}).rc, 0u);
+    EXPECT_EQ(standin::variables(),
+              (std::map<std::string, std::string>{{"X.Y.a b", "1"}}));
+    drop(h);
+}
+
+/* Pool replies that end the held-tail path: the call fails, and the
+   caller's KOVANE_TAIL is as it was. */
+TEST_F(Stem, HeldTailFailuresPutTheVariableBack)
+{
+    std::string h = new_array();
+    ASSERT_EQ(call(arrset, {h, "a b", "1"}).rc, 0u);
+    const standin::scripted_reply go = {0, false, true};
+    struct failure {
+        std::vector<standin::scripted_reply> replies;
+        ULONG rc;
+    } failures[] = {
+        // drop, refused set, then: saving fails
+        {{go, go, {RXSHV_MEMFL, false}}, 5u},
+        // holding the tail fails
+        {{go, go, go, {RXSHV_MEMFL, false}}, 5u},
+        // the symbolic set fails, or the stem's name holds no tail
+        {{go, go, go, go, {RXSHV_MEMFL, false}}, 5u},
+        {{go, go, go, go, {RXSHV_BADN, false}}, 22u},
+    };
+    for (const failure &f : failures) {
+        for (bool had : {true, false}) {
+            standin::reset();
+            if (had)
+                standin::variables()["KOVANE_TAIL"] = "mine";
+            standin::script(f.replies);
+            EXPECT_EQ(call(arrtostem, {h, "x"}).rc, f.rc);
+            auto &v = standin::variables();
+            EXPECT_EQ(v.count("KOVANE_TAIL"), had ? 1u : 0u);
+            if (had)
+                EXPECT_EQ(v["KOVANE_TAIL"], "mine");
+        }
+    }
     drop(h);
 }
 

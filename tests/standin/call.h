@@ -2,12 +2,14 @@
  * call.h - calling the REXX functions as the interpreter does, for tests:
  * arguments given as byte strings or left out, a 256-byte result buffer,
  * long results handed back to the stand-in, and views of an array's
- * contents, default and walk position read from its handle.
+ * contents, default and walk position, reached from its handle through
+ * the registry.
  */
 #ifndef KOVANE_TEST_CALL_H
 #define KOVANE_TEST_CALL_H
 
 #include "functions.h"
+#include "registry.h"
 #include "standin.h"
 #include "support/rx.h"
 
@@ -63,12 +65,15 @@ inline outcome call(rexx_function *f, const std::vector<arg> &args)
     return o;
 }
 
+/* The live array a handle names, as the functions find it; NULL for
+   any other string. */
 inline hash_table *table_of(const std::string &handle)
 {
-    hash_table *t = nullptr;
-    if (handle.size() == sizeof t)
-        memcpy(&t, handle.data(), sizeof t);
-    return t;
+    uintptr_t word = 0;
+    if (handle.size() != sizeof word)
+        return nullptr;
+    memcpy(&word, handle.data(), sizeof word);
+    return registry_find(word);
 }
 
 /* A new array, failing the test when none is made. */

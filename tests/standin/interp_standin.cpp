@@ -2,7 +2,11 @@
  * interp_standin.cpp - the scripted interpreter behind standin.h. A NEXTV
  * sequence walks the variables in name order and ends with RXSHV_LVAR; any
  * other request starts it again, as an SAA interpreter does. Names holding
- * a blank are invalid (RXSHV_BADN). Pool buffers come from the platform's
+ * a blank are invalid (RXSHV_BADN), and so, as in Regina, are compound
+ * names whose tail holds a byte other than a letter, a digit or one of
+ * ".!?_@#$". Symbolic requests (SYSET, SYFET, SYDRO) substitute each tail
+ * part that names a set simple variable; FETCH copies into the caller's
+ * buffer, or hands one over when it gave none. Pool buffers come from the platform's
  * interpreter memory: Regina's allocator, or DosAllocMem in the OS/2
  * variant (KOVANE_OS2). Buffers come from the C heap, not the library's
  * seam, so injected failures hit only the library.
@@ -115,6 +119,51 @@ void next_variable(SHVBLOCK *b)
     b->shvret = RXSHV_OK;
 }
 
+/* The value of a fetched variable: into the caller's buffer when it
+   gave one (cut to its length), else into a pool buffer of its own. */
+void give_value(SHVBLOCK *b, const std::string &value)
+{
+    if (!b->shvvalue.strptr) {
+        b->shvvalue.strptr = hand_over(value);
+        b->shvvalue.strlength = value.size();
+        b->shvvaluelen = value.size();
+        return;
+    }
+    size_t n = std::min<size_t>(value.size(), b->shvvaluelen);
+    memcpy(b->shvvalue.strptr, value.data(), n);
+    b->shvvalue.strlength = n;
+    if (n < value.size())
+        b->shvret |= RXSHV_TRUNC;
+}
+
+/* A symbolic name as literal: the stem part upper-cased, each part of
+   the tail the value of the simple variable it names, or, unset or a
+   constant, itself upper-cased. */
+std::string literal_name(const std::string &symbolic)
+{
+    size_t dot = symbolic.find('.');
+    std::string out;
+    for (char c : symbolic.substr(0, dot == std::string::npos ? symbolic.size() : dot + 1))
+        out += (char)toupper((unsigned char)c);
+    if (dot == std::string::npos)
+        return out;
+    size_t from = dot + 1;
+    for (;;) {
+        size_t end = symbolic.find('.', from);
+        std::string part;
+        for (char c : symbolic.substr(from, end == std::string::npos ? std::string::npos : end - from))
+            part += (char)toupper((unsigned char)c);
+        bool constant = part.empty() || (part[0] >= '0' && part[0] <= '9');
+        auto it = constant ? vars.end() : vars.find(part);
+        out += it == vars.end() ? part : it->second;
+        if (end == std::string::npos)
+            break;
+        out += '.';
+        from = end + 1;
+    }
+    return out;
+}
+
 void carry_out(SHVBLOCK *b)
 {
     if (b->shvcode == RXSHV_NEXTV) {
@@ -123,12 +172,18 @@ void carry_out(SHVBLOCK *b)
     }
     next_running = false;
     std::string name = text(b->shvname);
-    if (name.empty() || name.find(' ') != std::string::npos) {
+    if (!standin::literal_name_ok(name)) {
         b->shvret = RXSHV_BADN;
         return;
     }
+    int code = b->shvcode;
+    if (code == RXSHV_SYSET || code == RXSHV_SYFET || code == RXSHV_SYDRO) {
+        name = literal_name(name);
+        code = code == RXSHV_SYSET ? RXSHV_SET
+             : code == RXSHV_SYFET ? RXSHV_FETCH : RXSHV_DROPV;
+    }
     b->shvret = RXSHV_OK;
-    if (b->shvcode == RXSHV_DROPV) {
+    if (code == RXSHV_DROPV) {
         if (name.back() == '.') {
             auto from = vars.lower_bound(name);
             auto to = from;
@@ -139,12 +194,20 @@ void carry_out(SHVBLOCK *b)
         } else {
             vars.erase(name);
         }
-    } else if (b->shvcode == RXSHV_SET) {
+    } else if (code == RXSHV_SET) {
         if (!vars.count(name))
             b->shvret = RXSHV_NEWV;
         // As Regina does: a null value pointer sets nothing, yet succeeds.
         if (b->shvvalue.strptr)
             vars[name] = text(b->shvvalue);
+    } else if (code == RXSHV_FETCH) {
+        auto it = vars.find(name);
+        if (it == vars.end())
+            b->shvret = RXSHV_NEWV; // an unset variable's value is its name
+        if (!b->shvvalue.strptr && interpreter_out_of_memory())
+            b->shvret = RXSHV_MEMFL;
+        else
+            give_value(b, it == vars.end() ? name : it->second);
     } else {
         b->shvret = RXSHV_BADF;
     }
@@ -153,6 +216,23 @@ void carry_out(SHVBLOCK *b)
 } // namespace
 
 namespace standin {
+
+bool literal_name_ok(const std::string &name)
+{
+    if (name.empty() || name.find(' ') != std::string::npos)
+        return false;
+    size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return true;
+    for (size_t i = dot + 1; i < name.size(); ++i) {
+        unsigned char c = (unsigned char)name[i];
+        bool symbol_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || (c && strchr(".!?_@#$", c));
+        if (!symbol_char)
+            return false;
+    }
+    return true;
+}
 
 void reset()
 {
@@ -228,7 +308,10 @@ APIRET APIENTRY RexxVariablePool(PSHVBLOCK b)
     GUARDED;
     log.push_back({b->shvcode, text(b->shvname), text(b->shvvalue),
                    b->shvvalue.strptr == NULL});
-    if (!scripted.empty()) {
+    if (!scripted.empty() && scripted.front().carry_out) {
+        scripted.pop_front();
+        carry_out(b);
+    } else if (!scripted.empty()) {
         standin::scripted_reply r = scripted.front();
         scripted.pop_front();
         if (r.hand_over_buffers && b->shvcode == RXSHV_NEXTV)

@@ -3,8 +3,8 @@
  * functions a binding calls (variable pool, registration, Regina's memory
  * calls) and, for the OS/2 variant, the control program's DosAllocMem and
  * DosFreeMem, so that the real bindings run in tests. It keeps a calling
- * program's variables by literal name, answers DROPV, SET and NEXTV as an
- * SAA interpreter does, records every request, can be told to answer the
+ * program's variables by literal name, answers DROPV, SET, FETCH, NEXTV and
+ * the symbolic SYSET, SYFET and SYDRO as an SAA interpreter does, records every request, can be told to answer the
  * next requests with given reply flags, and can refuse long-result
  * buffers. It remembers which allocator made every buffer it hands out, so
  * tests can tell which one a binding used and that each went back the
@@ -33,7 +33,12 @@ struct request {
 struct scripted_reply {
     unsigned char shvret;
     bool hand_over_buffers; // NEXTV: also pass a name and value buffer
+    bool carry_out = false; // do the request as usual instead
 };
+
+/* Whether the pool takes name as a literal (or symbolic) variable name:
+   no blank, and a tail of symbol characters only, as in Regina. */
+bool literal_name_ok(const std::string &name);
 
 /* Forgets variables, requests, scripts and registrations. */
 void reset();

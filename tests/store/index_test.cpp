@@ -4,6 +4,7 @@
 // predecessor of every key, removal with the walk position); the index is
 // checked to agree with the chains; running out of memory while it is
 // built or grown changes no result and leaks nothing.
+#include "support/index_spread.h"
 #include "support/oom_sweep.h"
 #include "support/table_fixture.h"
 #include "table.h"
@@ -287,6 +288,98 @@ TEST_F(Index, SetAsideThenRebuiltOnceTheCountDoubles)
     expect_same_as_model();
     while (!ix->slots)
         set_both(random_key(rng) + "+", "w");
+    expect_index_agrees(t);
+    expect_same_as_model();
+}
+
+} // namespace
+
+namespace {
+
+// Keys whose index hash, under the table's present seed, has the given low
+// 16 bits: they share a home slot while the index has at most 2^16 slots.
+std::vector<std::string> crowd_for(const key_index *ix, size_t n,
+                                   const std::string &stem)
+{
+    std::vector<std::string> keys;
+    for (uint64_t i = 0; keys.size() < n; ++i) {
+        std::string k = stem + std::to_string(i);
+        RXSTRING key = rx(k);
+        if ((index_hash(ix, &key) & 0xFFFF) == 0x0BAD)
+            keys.push_back(k);
+    }
+    return keys;
+}
+
+// Lowers a test hook for one test.
+struct hook_value {
+    uint32_t &hook, was;
+    hook_value(uint32_t &h, uint32_t v) : hook(h), was(h) { hook = v; }
+    ~hook_value() { hook = was; }
+};
+
+// A set that meets a run longer than the bound places every slot again
+// under a fresh seed: the crowd spreads, results stay. Later crowds built
+// for the new seed do not reseed again until the count has doubled.
+TEST_F(Index, LongRunReseedsOncePerDoubling)
+{
+    hook_value bound(index_run_bound, 8);
+    std::mt19937 rng(11);
+    while (!index_of(t) || !index_of(t)->slots)
+        set_both(random_key(rng) + "~", "v");
+    key_index *ix = index_of(t);
+    for (const std::string &k : crowd_for(ix, 12, "c"))
+        set_both(k, "crowd");
+    ASSERT_EQ(ix->reseeds, 1u);
+    EXPECT_LE(spread_of(ix).longest_run, 8u) << "the crowd spread";
+    expect_index_agrees(t);
+    uint32_t doubled = 2 * ix->count;
+    for (int round = 0; ix->count + 40 < doubled; ++round) {
+        for (const std::string &k : crowd_for(ix, 12, "r" + std::to_string(round)))
+            set_both(k, "again");
+        ASSERT_EQ(ix->reseeds, 1u) << "not before the count has doubled";
+    }
+    while (ix->count < doubled)
+        set_both(random_key(rng) + "=", "v");
+    for (const std::string &k : crowd_for(ix, 12, "late"))
+        set_both(k, "late");
+    EXPECT_EQ(ix->reseeds, 2u);
+    expect_index_agrees(t);
+    expect_same_as_model();
+}
+
+// An index set aside because the table had outgrown what an index holds
+// is built again once the table has shrunk to half of that, and not on
+// every set before.
+TEST_F(Index, SetAsideWhenTooLargeRebuiltOnceShrunk)
+{
+    hook_value limit(index_max_count, 8);
+    for (char c = 'b'; c <= 'j'; ++c) // nine buckets of their own
+        set_both(std::string(1, c), "v");
+    std::string same[] = {"a", std::string("\x01\x5f"), " !"}; // bucket 97
+    for (const std::string &k : same)
+        set_both(k, "v");
+    key_index *ix = index_of(t);
+    ASSERT_NE(ix, nullptr);
+    EXPECT_EQ(ix->slots, nullptr) << "12 keys: too many to be filled";
+    std::mt19937 rng(13);
+    for (int i = 0; i < 30; ++i)
+        set_both(random_key(rng) + "@", "v");
+    std::vector<std::string> keys;
+    for (const auto &kv : model.value)
+        keys.push_back(kv.first);
+    size_t i = 0;
+    for (; model.value.size() > 4; ++i) {
+        drop_both(keys[i]);
+        long before = mem_live_blocks();
+        set_both(keys[i], "back");
+        drop_both(keys[i]);
+        EXPECT_EQ(mem_live_blocks(), before) << "no index is tried";
+    }
+    EXPECT_EQ(ix->slots, nullptr);
+    drop_both(keys[i]);
+    set_both("one more", "v");
+    ASSERT_NE(ix->slots, nullptr) << "built again at half the limit";
     expect_index_agrees(t);
     expect_same_as_model();
 }
