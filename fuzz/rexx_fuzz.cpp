@@ -29,6 +29,7 @@
 #include "check.h"
 #include "functions.h"
 #include "registry.h"
+#include "secret.h"
 #include "standin/standin.h"
 #include "store_model.h"
 #include "store_probe.h"
@@ -1276,6 +1277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     standin::reset();
     mem_fail_off();
+    secret_fix(0); // the same index seeds for the same input, whatever ran before
     static const bool in_place = store_updates_in_place();
     static const index_floor floor = store_index_floor();
     FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
