@@ -33,6 +33,7 @@ namespace {
 enum { UNDRAWN, DRAWING, READY };
 std::atomic<int> state{UNDRAWN};
 std::atomic<uint64_t> key0{0}, key1{0};
+std::atomic<uint64_t> derived{0}; // process_secret, made with the key
 std::atomic<uint64_t> counter{0};
 
 inline uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
@@ -82,25 +83,31 @@ void draw_key(uint64_t out[2])
         fallback_key(out);
 }
 
-/* The secret's two words, drawn first if need be. */
-void secret_key(uint64_t &k0, uint64_t &k1)
+/* Makes k the secret, with what is derived from it, and restarts the
+   counter of secret_fresh; readers see it once state is READY. */
+void install_key(const uint64_t k[2])
 {
-    int s = state.load(std::memory_order_acquire);
-    if (s != READY) {
-        int expected = UNDRAWN;
-        if (state.compare_exchange_strong(expected, DRAWING)) {
-            uint64_t k[2];
-            draw_key(k);
-            key0.store(k[0], std::memory_order_relaxed);
-            key1.store(k[1], std::memory_order_relaxed);
-            state.store(READY, std::memory_order_release);
-        } else {
-            while (state.load(std::memory_order_acquire) != READY) {
-            }
-        }
+    key0.store(k[0], std::memory_order_relaxed);
+    key1.store(k[1], std::memory_order_relaxed);
+    derived.store(siphash_word(k[0], k[1], 0), std::memory_order_relaxed);
+    counter = 0; // secret_fresh never uses counter 0
+    state.store(READY, std::memory_order_release);
+}
+
+/* Draws the secret if no thread has yet, or waits for the one drawing. */
+void ensure_drawn()
+{
+    if (state.load(std::memory_order_acquire) == READY)
+        return;
+    int expected = UNDRAWN;
+    if (state.compare_exchange_strong(expected, DRAWING)) {
+        uint64_t k[2];
+        draw_key(k);
+        install_key(k);
+        return;
     }
-    k0 = key0.load(std::memory_order_relaxed);
-    k1 = key1.load(std::memory_order_relaxed);
+    while (state.load(std::memory_order_acquire) != READY) {
+    }
 }
 
 } // namespace
@@ -162,35 +169,29 @@ bool system_random(void *out, size_t n)
 
 uint64_t process_secret(void)
 {
-    uint64_t k0, k1;
-    secret_key(k0, k1);
-    return siphash_word(k0, k1, 0); // secret_fresh never uses counter 0
+    ensure_drawn();
+    return derived.load(std::memory_order_relaxed);
 }
 
 uint64_t secret_fresh(void)
 {
-    uint64_t k0, k1;
-    secret_key(k0, k1);
-    return siphash_word(k0, k1, ++counter);
+    ensure_drawn();
+    return siphash_word(key0.load(std::memory_order_relaxed),
+                        key1.load(std::memory_order_relaxed), ++counter);
 }
 
 #ifdef KOVANE_TEST_HOOKS
 void secret_fix(uint64_t seed)
 {
-    key0.store(siphash_word(seed, ~seed, 1), std::memory_order_relaxed);
-    key1.store(siphash_word(seed, ~seed, 2), std::memory_order_relaxed);
-    counter = 0;
-    state.store(READY, std::memory_order_release);
+    const uint64_t k[2] = {siphash_word(seed, ~seed, 1), siphash_word(seed, ~seed, 2)};
+    install_key(k);
 }
 
 void secret_from_system(void)
 {
     uint64_t k[2];
     draw_key(k);
-    key0.store(k[0], std::memory_order_relaxed);
-    key1.store(k[1], std::memory_order_relaxed);
-    counter = 0;
-    state.store(READY, std::memory_order_release);
+    install_key(k);
 }
 
 /* Test builds start reproducible: the secret is fixed before main. */
