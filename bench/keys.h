@@ -9,19 +9,14 @@
 #ifndef KOVANE_BENCH_KEYS_H
 #define KOVANE_BENCH_KEYS_H
 
+#include "support/splitmix.h"
+
 #include <stdint.h>
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-inline uint64_t splitmix(uint64_t &state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 inline std::vector<std::string> bench_keys(bool words, size_t n)
 {

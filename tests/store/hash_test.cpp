@@ -21,7 +21,7 @@ TEST(Hash, FoldMadeOfHalvesIsTheFoldOfTheFullProduct)
 {
     uint64_t state = 7;
     for (int i = 0; i < 10000; ++i) {
-        uint64_t a = crafted::splitmix_next(state), b = crafted::splitmix_next(state);
+        uint64_t a = splitmix(state), b = splitmix(state);
         if (i % 7 == 0)
             b = ~0ull;
         ASSERT_EQ(fold_multiply_halves(a, b), fold_multiply(a, b)) << a << " " << b;

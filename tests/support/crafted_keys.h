@@ -10,6 +10,8 @@
 #ifndef KOVANE_TEST_CRAFTED_KEYS_H
 #define KOVANE_TEST_CRAFTED_KEYS_H
 
+#include "support/splitmix.h"
+
 #include <stdint.h>
 #include <string.h>
 
@@ -69,14 +71,6 @@ inline const std::vector<family> &families()
     return all;
 }
 
-inline uint64_t splitmix_next(uint64_t &state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 /* n distinct keys of the given length (at least 4): a counter in the
    first four bytes, the rest spread by splitmix. */
 inline std::vector<std::string> ordinary_keys(size_t length, size_t n)
@@ -86,7 +80,7 @@ inline std::vector<std::string> ordinary_keys(size_t length, size_t n)
     for (size_t i = 0; i < n; ++i) {
         std::string s(length, '\0');
         for (size_t at = 4; at < length; at += 8) {
-            uint64_t z = splitmix_next(state);
+            uint64_t z = splitmix(state);
             memcpy(&s[at], &z, length - at < 8 ? length - at : 8);
         }
         uint32_t counter = (uint32_t)i;
