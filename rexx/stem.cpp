@@ -116,13 +116,15 @@ static bool small_number(const RXSTRING &key)
     return true;
 }
 
-/* One request on HOLDER by literal name. */
-static UCHAR holder_request(UCHAR code, const RXSTRING *value, SHVBLOCK *out)
+/* One request on the variable of that name, in a block of its own; its
+   reply, and the block when out is not NULL. */
+static UCHAR named_request(const char *name, ULONG len, UCHAR code,
+                           const RXSTRING *value, SHVBLOCK *out)
 {
     SHVBLOCK b;
     memset(&b, 0, sizeof b);
-    b.shvname.strptr = (char *)HOLDER;
-    b.shvname.strlength = HOLDER_LEN;
+    b.shvname.strptr = (char *)name;
+    b.shvname.strlength = len;
     b.shvcode = code;
     if (value)
         b.shvvalue = *value;
@@ -130,6 +132,12 @@ static UCHAR holder_request(UCHAR code, const RXSTRING *value, SHVBLOCK *out)
     if (out)
         *out = b;
     return b.shvret;
+}
+
+/* One request on HOLDER by literal name. */
+static UCHAR holder_request(UCHAR code, const RXSTRING *value, SHVBLOCK *out)
+{
+    return named_request(HOLDER, HOLDER_LEN, code, value, out);
 }
 
 /* Makes the symbolic name and saves the caller's HOLDER. */
@@ -190,15 +198,10 @@ static ULONG write_held(stem_writer *w, const RXSTRING &value)
     if (holder_request(RXSHV_SET, &tail, NULL) & RXSHV_MEMFL)
         return RC_NOMEM;
     SHVBLOCK b;
-    memset(&b, 0, sizeof b);
-    b.shvname.strptr = w->symbolic;
-    b.shvname.strlength = w->symbolic_len;
-    b.shvvalue = value;
-    b.shvcode = RXSHV_SYSET;
-    pool_request(&b);
-    if (b.shvret & RXSHV_MEMFL)
+    UCHAR r = named_request(w->symbolic, w->symbolic_len, RXSHV_SYSET, &value, &b);
+    if (r & RXSHV_MEMFL)
         return RC_NOMEM;
-    if (b.shvret & RXSHV_BADN)
+    if (r & RXSHV_BADN)
         return RC_BADCALL; // the stem's name holds no tail at all
     w->mixed = true;
     look_again(b.shvname, RXSHV_SYFET);
