@@ -19,17 +19,9 @@ endforeach()
 # takes one std::mutex for every call, lookups included. Both are loaded
 # into one process with dlopen.
 find_package(Threads REQUIRED)
-add_library(kovane_mutex SHARED ${STORE_SOURCES} ${REXX_SOURCES} rexx/binding.cpp)
-target_include_directories(kovane_mutex PRIVATE
-  ${CMAKE_SOURCE_DIR}/store ${CMAKE_SOURCE_DIR}/rexx ${REXXSAA_INCLUDE_DIR})
+kovane_shared_library(kovane_mutex)
 target_compile_definitions(kovane_mutex PRIVATE KOVANE_REGISTRY_MUTEX)
-target_compile_options(kovane_mutex PRIVATE ${KOVANE_LIB_FLAGS})
-target_link_libraries(kovane_mutex PRIVATE ${REGINA_LIBRARY} Threads::Threads)
-target_link_options(kovane_mutex PRIVATE
-  -Wl,--version-script=${CMAKE_SOURCE_DIR}/exports/kovane.map)
-set_target_properties(kovane_mutex PROPERTIES
-  CXX_VISIBILITY_PRESET hidden
-  VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(kovane_mutex PRIVATE Threads::Threads)
 
 add_executable(thread_bench bench/thread_bench.cpp)
 target_include_directories(thread_bench PRIVATE ${REXXSAA_INCLUDE_DIR})
