@@ -21,6 +21,7 @@
 #include "frame.h"
 
 #include "alloc.h"
+#include "pool.h"
 #include "registry.h"
 
 #include <string.h>
@@ -39,24 +40,6 @@ enum { KEY_ROOM = 1000 };
 /* Pool replies that mean a request was not carried out. */
 const unsigned char POOL_FAILED =
     RXSHV_TRUNC | RXSHV_BADN | RXSHV_MEMFL | RXSHV_BADF;
-
-static void pool_request(SHVBLOCK *block)
-{
-    block->shvret = 0;
-    bind_pool(block);
-}
-
-/* A stored value as the pool must see it. An empty value is kept with a
-   null pointer, and a null value pointer asks the pool to leave the
-   variable unset: the empty string is sent with a pointer of its own. */
-static RXSTRING pool_value(const RXSTRING *stored)
-{
-    static char nothing[1];
-    RXSTRING v = *stored;
-    if (!v.strptr)
-        v.strptr = nothing;
-    return v;
-}
 
 /* The simple variable that holds a tail the pool refuses as a literal
    name. It is the caller's variable: arrtostem saves it before first use
@@ -201,8 +184,8 @@ static ULONG write_held(stem_writer *w, const RXSTRING &value)
     UCHAR r = named_request(w->symbolic, w->symbolic_len, RXSHV_SYSET, &value, &b);
     if (r & RXSHV_MEMFL)
         return RC_NOMEM;
-    if (r & RXSHV_BADN)
-        return RC_BADCALL; // the stem's name holds no tail at all
+    if (r & RXSHV_BADN) // the stem's name holds no tail at all
+        return refuse(REFUSED_STEM_NAME, 0);
     w->mixed = true;
     look_again(b.shvname, RXSHV_SYFET);
     return RC_OK;
@@ -243,10 +226,9 @@ static ULONG write_stem(hash_table *table, stem_writer *w)
     memset(&block, 0, sizeof block);
     block.shvname.strptr = w->buffer;
     block.shvname.strlength = w->stem_len;
-    block.shvcode = RXSHV_DROPV;
-    pool_request(&block);
-    if (block.shvret & RXSHV_BADN)
-        return RC_BADCALL; // no such variable name: nothing was written
+    ULONG rc = drop_stem(&block);
+    if (rc)
+        return rc;
 
     block.shvcode = RXSHV_SET;
     const RXSTRING *dflt = side_get(table, &KEY_DEFAULT);
@@ -263,7 +245,7 @@ static ULONG write_stem(hash_table *table, stem_writer *w)
         // replace the default and reset every tail written before it.
         if (key->strlength == 0)
             continue;
-        ULONG rc = write_key(w, key, value);
+        rc = write_key(w, key, value);
         if (rc)
             return rc;
     }
@@ -278,21 +260,16 @@ REXX_FUNCTION(arrtostem)
     if (rc)
         return rc;
     const RXSTRING &stem = argv[1];
-    if (stem.strlength == 0)
-        return RC_BADCALL;
+    rc = check_stem_argument(stem);
+    if (rc)
+        return rc;
     stem_writer w;
     memset(&w, 0, sizeof w);
     w.buffer = (char *)mem_alloc(stem.strlength + KEY_ROOM);
     if (!w.buffer)
         return RC_NOMEM;
-    for (ULONG i = 0; i < stem.strlength; ++i)
-        w.buffer[i] = (char)bind_upper((unsigned char)stem.strptr[i]);
-    w.stem_len = stem.strlength;
-    w.room = KEY_ROOM;
-    if (w.buffer[w.stem_len - 1] != '.') {
-        w.buffer[w.stem_len++] = '.';
-        --w.room;
-    }
+    w.stem_len = put_stem_name(w.buffer, stem);
+    w.room = KEY_ROOM - (w.stem_len - stem.strlength);
     const char *dot = (const char *)memchr(w.buffer, '.', w.stem_len);
     w.tail_at = (ULONG)(dot - w.buffer) + 1;
     rc = write_stem(table, &w);
@@ -337,8 +314,9 @@ REXX_FUNCTION(arrfromstem)
     if (rc)
         return rc;
     const RXSTRING &stem = argv[0];
-    if (stem.strlength == 0)
-        return RC_BADCALL;
+    rc = check_stem_argument(stem);
+    if (rc)
+        return rc;
     hash_table *table = kovane_new();
     if (!table)
         return RC_NOMEM;
