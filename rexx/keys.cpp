@@ -14,8 +14,6 @@
 #include "keysort.h"
 #include "pool.h"
 
-#include <string.h>
-
 static const call_shape COUNT_SHAPE = {1, 1, true, false};
 static const call_shape KEYS_SHAPE = {2, 3, true, false};
 
@@ -113,10 +111,7 @@ static ULONG set_tail(SHVBLOCK *block, const key_list *list, size_t tail,
 static ULONG write_list(const key_list *list, bool descending)
 {
     SHVBLOCK block;
-    memset(&block, 0, sizeof block);
-    block.shvname.strptr = list->name;
-    block.shvname.strlength = list->stem_len;
-    ULONG rc = drop_stem(&block);
+    ULONG rc = drop_stem(&block, list->name, list->stem_len);
     if (rc)
         return rc;
     block.shvcode = RXSHV_SET;

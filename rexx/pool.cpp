@@ -4,6 +4,8 @@
  */
 #include "pool.h"
 
+#include <string.h>
+
 void pool_request(SHVBLOCK *block)
 {
     block->shvret = 0;
@@ -36,8 +38,11 @@ ULONG put_stem_name(char *to, const RXSTRING &stem)
     return n;
 }
 
-ULONG drop_stem(SHVBLOCK *block)
+ULONG drop_stem(SHVBLOCK *block, char *name, ULONG len)
 {
+    memset(block, 0, sizeof *block);
+    block->shvname.strptr = name;
+    block->shvname.strlength = len;
     block->shvcode = RXSHV_DROPV;
     pool_request(block);
     if (block->shvret & RXSHV_BADN)

@@ -27,10 +27,10 @@ ULONG check_stem_argument(const RXSTRING &stem);
    not end in one. Returns the name's length. */
 ULONG put_stem_name(char *to, const RXSTRING &stem);
 
-/* Drops the stem, and every variable under it, whose name block->shvname
-   holds, in a block that is otherwise all zero. RC_OK, or RC_BADCALL with
-   the cause noted when the interpreter refuses the name: nothing has been
-   written then. */
-ULONG drop_stem(SHVBLOCK *block);
+/* Makes block, all zero but for the name name[0..len), and drops the
+   stem of that name with every variable under it. RC_OK, or RC_BADCALL
+   with the cause noted when the interpreter refuses the name: nothing has
+   been written then. */
+ULONG drop_stem(SHVBLOCK *block, char *name, ULONG len);
 
 #endif /* KOVANE_POOL_H */

@@ -223,10 +223,7 @@ static ULONG write_key(stem_writer *w, const RXSTRING *key, const RXSTRING *valu
 static ULONG write_stem(hash_table *table, stem_writer *w)
 {
     SHVBLOCK &block = w->block;
-    memset(&block, 0, sizeof block);
-    block.shvname.strptr = w->buffer;
-    block.shvname.strlength = w->stem_len;
-    ULONG rc = drop_stem(&block);
+    ULONG rc = drop_stem(&block, w->buffer, w->stem_len);
     if (rc)
         return rc;
 
