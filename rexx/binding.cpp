@@ -10,6 +10,8 @@
  *     any non-zero return is a failure), pool buffers back with DosFreeMem,
  *     stem names upper-cased for ASCII letters only.
  */
+#include "compat.h"
+
 #if defined(__OS2__) || defined(KOVANE_OS2)
 #define KOVANE_BIND_OS2 1
 #define INCL_DOSMEMMGR

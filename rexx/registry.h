@@ -32,9 +32,9 @@
 #ifndef KOVANE_REGISTRY_H
 #define KOVANE_REGISTRY_H
 
-#include "table.h"
+#include "compat.h"
 
-#include <stdint.h>
+#include "table.h"
 
 /* The bits of a handle that hold the table's address; the others hold the
    check. */

@@ -11,6 +11,8 @@
  * O(N) and waits for the count to double again. Nothing here ever makes an
  * operation fail or changes what it returns.
  */
+#include "compat.h"
+
 #include "table.h" // and so index.h, after the layout it needs
 
 #include "alloc.h"
@@ -18,11 +20,11 @@
 #include <string.h>
 
 #ifdef KOVANE_TEST_HOOKS
-enum : uint32_t { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
+enum { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
 uint32_t index_run_bound = 384;
 uint32_t index_max_count = INDEX_MAX_COUNT;
 #else
-enum : uint32_t { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
+enum { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
 #endif
 
 /* Puts an entry into the first free slot of its probe run; returns how
