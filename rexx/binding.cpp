@@ -30,7 +30,12 @@ void bind_pool(SHVBLOCK *block)
 
 void bind_register(const char *name, RexxFunctionHandler *entry)
 {
+#if defined(__OS2__)
+    // OS/2's header takes any entry point, as a PFN.
+    RexxRegisterFunctionExe(name, (PFN)entry);
+#else
     RexxRegisterFunctionExe(name, entry);
+#endif
 }
 
 void bind_deregister(const char *name)

@@ -51,9 +51,9 @@ enum { CHECK_VALUE_BITS = 16 + 4 };
 #else
 enum { CHECK_VALUE_BITS = 12 };
 #endif
-static_assert(TABLE_ALIGN == (1 << (CHECK_VALUE_BITS % 16)) ||
-                  TABLE_ALIGN == (1 << CHECK_VALUE_BITS),
-              "the check fills the bits the table's alignment leaves");
+KOVANE_STATIC_ASSERT(TABLE_ALIGN == (1 << (CHECK_VALUE_BITS % 16)) ||
+                         TABLE_ALIGN == (1 << CHECK_VALUE_BITS),
+                     "the check fills the bits the table's alignment leaves");
 
 /* The smallest slot array. Each slot array is one block: a header of two
    words, then its slots, two pointer-size words each. */

@@ -108,8 +108,7 @@ void *mem_zalloc_aligned(size_t n, size_t align)
     char *raw = (char *)calloc(below + align + n, 1);
     if (!raw)
         return NULL;
-    uintptr_t at = ((uintptr_t)raw + below + align - 1) & ~(uintptr_t)(align - 1);
-    size_t *words = (size_t *)at;
+    size_t *words = (size_t *)carve_aligned(raw, below, align);
     words[-1] = n;
     memcpy(&words[-2], &raw, sizeof raw);
     count_block(n, true);

@@ -170,7 +170,8 @@ static void links_fill(const hash_table *table, key_index *ix)
         uint32_t newer = NO_LINK;
         for (hash_entry *e = table->head[b]; e; e = e->next) {
             uint32_t l = ix->link_used++;
-            ix->links[l] = {e, newer, NO_LINK};
+            chain_link link = {e, newer, NO_LINK};
+            ix->links[l] = link;
             if (newer != NO_LINK)
                 ix->links[newer].older = l;
             else
@@ -265,7 +266,8 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at,
     if (at == NO_LINK) {
         *run = slot_put(ix->slots, ix->mask, h, l, e);
     } else {
-        ix->slots[at] = {h, l, e};
+        index_slot slot = {h, l, e};
+        ix->slots[at] = slot;
         *run = (at - h) & ix->mask;
     }
     return true;
