@@ -372,6 +372,11 @@ hash_table *registry_find(uintptr_t handle)
 }
 
 #ifdef KOVANE_TEST_HOOKS
+uintptr_t registry_check_for(uint32_t generation)
+{
+    return check_bits_of(shuffled(generation));
+}
+
 void registry_flush(void)
 {
     lock();

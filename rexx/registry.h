@@ -72,6 +72,9 @@ bool registry_remove(uintptr_t handle);
 /* The live array that handle names, or NULL. */
 hash_table *registry_find(uintptr_t handle);
 #ifdef KOVANE_TEST_HOOKS
+/* The check bits of the array made in the given generation (the first
+   array of the process is generation 0), under the process secret. */
+uintptr_t registry_check_for(uint32_t generation);
 /* Frees the slot arrays that no array needs (all of them while no array
    lives): tests call it, with no other thread in the
    registry, to find the heap as it was before any array was made. */

@@ -1,5 +1,6 @@
 // The REXX functions' case table, shared with the OS/2 REXX program, run
 // here against the scripted stand-in interpreter.
+#include "cases/handle_cases.h"
 #include "cases/rexx_cases.h"
 #include "standin/fixture.h"
 
@@ -39,6 +40,11 @@ TEST_F(RexxCases, EveryStep)
     const case_host host = {arrloadfuncs, registered, standin::free_result,
                             set_variable, get_variable, clear_variables};
     run_rexx_cases(&host);
+}
+
+TEST(HandleCases, KnownChecks)
+{
+    run_handle_known_answers();
 }
 
 } // namespace
