@@ -67,6 +67,9 @@ set(REXX_TEST_SOURCES
   tests/rexx_layer/registry_test.cpp
   tests/rexx_layer/oom_test.cpp
   tests/rexx_layer/platform_test.cpp
+  tests/rexx_layer/cases_test.cpp
+  tests/cases/rexx_cases.cpp
+  tests/cases/handle_cases.cpp
   tests/rexx_layer/keys_test.cpp
   tests/rexx_layer/refusal_test.cpp)
 foreach(variant regina os2)
@@ -98,7 +101,8 @@ add_test(NAME secret_os2_test COMMAND secret_os2_test)
 # stand-ins of the system's thread-local memory and critical section.
 add_library(thread_record_os2 OBJECT rexx/thread_record.cpp)
 target_compile_definitions(thread_record_os2 PRIVATE __OS2__)
-target_include_directories(thread_record_os2 BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/tests/os2)
+target_include_directories(thread_record_os2 BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/tests/os2
+  ${CMAKE_SOURCE_DIR}/store)
 add_executable(thread_record_os2_test tests/os2/thread_record_os2_test.cpp
   tests/os2/os2_thread_standin.cpp $<TARGET_OBJECTS:thread_record_os2>)
 target_include_directories(thread_record_os2_test PRIVATE

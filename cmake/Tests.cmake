@@ -31,7 +31,10 @@ add_executable(store_tests
   tests/store/oom_test.cpp
   tests/store/layout_test.cpp
   tests/store/index_test.cpp
-  tests/store/hash_test.cpp)
+  tests/store/hash_test.cpp
+  tests/store/cases_test.cpp
+  tests/cases/store_cases.cpp
+  tests/cases/hash_cases.cpp)
 target_include_directories(store_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(store_tests PRIVATE store_core GTest::gtest_main)
 if(KOVANE_EXPECT_POINTER)

@@ -6,6 +6,8 @@
  * same array. Stepping rewrites the position's bytes in place and
  * allocates nothing once the position entry exists.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "registry.h"

@@ -37,9 +37,11 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
    notes which function refused a call; a call that succeeds costs it one
    test. */
 #define REXX_ENTRY(mark, name)                                               \
-    static ULONG name##_body(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING);       \
-    extern "C" mark APIRET APIENTRY name(PCSZ called_as, ULONG argc,         \
-                                         PRXSTRING argv, PCSZ queue,         \
+    static ULONG name##_body(rexx_name_arg, ULONG, PRXSTRING, rexx_queue_arg, \
+                             PRXSTRING);                                     \
+    extern "C" mark APIRET APIENTRY name(rexx_name_arg called_as, ULONG argc, \
+                                         PRXSTRING argv,                     \
+                                         rexx_queue_arg queue,               \
                                          PRXSTRING retstr)                   \
     {                                                                        \
         ULONG rc = name##_body(called_as, argc, argv, queue, retstr);        \
@@ -47,8 +49,9 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
             refusal_note(#name, rc);                                         \
         return rc;                                                           \
     }                                                                        \
-    static ULONG name##_body(PCSZ called_as, ULONG argc, PRXSTRING argv,     \
-                             PCSZ queue, PRXSTRING retstr)
+    static ULONG name##_body(rexx_name_arg called_as, ULONG argc,            \
+                             PRXSTRING argv, rexx_queue_arg queue,           \
+                             PRXSTRING retstr)
 
 /* One of the 13 exported functions. */
 #define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name)

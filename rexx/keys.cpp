@@ -8,6 +8,8 @@
  * stem is as it was. The block is freed on every way out. Should the
  * interpreter longjmp out of a pool request, the block is lost with it.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "alloc.h"

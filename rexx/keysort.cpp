@@ -7,17 +7,11 @@
  * used: glibc's allocates a copy of the array, which this library would
  * neither see fail nor count.
  */
+#include "compat.h"
+
 #include "keysort.h"
 
 #include <string.h>
-
-#ifndef KOVANE_PREFETCH
-#if defined(__GNUC__)
-#define KOVANE_PREFETCH(p) __builtin_prefetch(p)
-#else
-#define KOVANE_PREFETCH(p) ((void)0)
-#endif
-#endif
 
 /* Ranges this short are finished by insertion. */
 enum { SHORT_RANGE = 16 };

@@ -2,6 +2,8 @@
  * pool.cpp - the variable-pool requests and stem names that arrtostem and
  * arrkeys share (pool.h). Nothing here allocates or keeps state.
  */
+#include "compat.h"
+
 #include "pool.h"
 
 #include <string.h>

@@ -8,6 +8,8 @@
  * cause of an older refusal. Success clears nothing, so a syntax handler
  * still finds the reason after other calls have worked.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "thread_record.h"

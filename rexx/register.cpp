@@ -2,9 +2,12 @@
  * register.cpp - the registration table, arrloadfuncs and arrdropfuncs,
  * which make the 16 functions known to the interpreter by address (and
  * withdraw them): the 13 exported ones, and arrcount, arrkeys and
- * arrerror, which only this way reach a program. And arrversion. Registration state lives in the
- * interpreter; the library keeps no record of it.
+ * arrerror, which only this way reach a program; and arrversion.
+ * Registration state lives in the interpreter; the library keeps no
+ * record of it.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "functions.h"
@@ -45,8 +48,8 @@ REXX_FUNCTION(arrloadfuncs)
         return rc;
     // Every row is tried; a name the interpreter refuses (one already
     // registered, say) is the interpreter's business.
-    for (const func_row &row : func_table)
-        bind_register(row.name, row.entry);
+    for (size_t i = 0; i < KOVANE_COUNT_OF(func_table); ++i)
+        bind_register(func_table[i].name, func_table[i].entry);
     result_flag(retstr, '0');
     return RC_OK;
 }
@@ -57,8 +60,8 @@ REXX_FUNCTION(arrdropfuncs)
     ULONG rc = check_call(NO_ARGS, argc, argv, NULL);
     if (rc)
         return rc;
-    for (const func_row &row : func_table)
-        bind_deregister(row.name);
+    for (size_t i = 0; i < KOVANE_COUNT_OF(func_table); ++i)
+        bind_deregister(func_table[i].name);
     result_flag(retstr, '0');
     return RC_OK;
 }

@@ -18,6 +18,8 @@
  * returning, the scratch buffers of arrtostem (and KOVANE_TAIL's saved
  * value), or the array arrfromstem was building, are lost with it.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "alloc.h"

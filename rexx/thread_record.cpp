@@ -10,9 +10,9 @@
  * Nothing here allocates from the library's heap, and only a refused call
  * or arrerror comes here.
  */
-#include "thread_record.h"
+#include "compat.h"
 
-#include <stddef.h>
+#include "thread_record.h"
 
 #if defined(__OS2__)
 
