@@ -104,6 +104,7 @@ dist-win: check
 # Open Watcom is found through WATCOM, as any cross toolchain is.
 os2:
 	@tools/os2_tools.sh watcom
+	PATH="$(WATCOM)/binl64:$(WATCOM)/binl:$$PATH" && export PATH && \
 	cmake -S . -B $(OS2_BUILD) -DKOVANE_OS2_DLL=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/openwatcom-os2.cmake \
 	  -DCMAKE_BUILD_TYPE=Release && \

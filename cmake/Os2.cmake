@@ -27,13 +27,20 @@ endif()
 include(ExternalProject)
 find_program(KOVANE_WDUMP wdump PATHS ${watcom}/binl64 ${watcom}/binl NO_DEFAULT_PATH REQUIRED)
 set(os2_dir ${CMAKE_BINARY_DIR}/os2)
+# wcl386 finds the compilers it drives on PATH, as Open Watcom's own
+# setup scripts arrange.
+set(ow_env ${CMAKE_COMMAND} -E env "PATH=${watcom}/binl64:${watcom}/binl:$ENV{PATH}"
+  WATCOM=${watcom})
 ExternalProject_Add(os2
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${os2_dir}
+  CMAKE_COMMAND ${ow_env} ${CMAKE_COMMAND}
   CMAKE_ARGS -DKOVANE_OS2_DLL=ON -DBUILD_TESTING=ON
              -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/openwatcom-os2.cmake
              -DCMAKE_BUILD_TYPE=Release
-  BUILD_BYPRODUCTS ${os2_dir}/kovane.dll ${os2_dir}/kovane.lib
+  BUILD_COMMAND ${ow_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
+  BUILD_BYPRODUCTS ${os2_dir}/kovane.dll ${os2_dir}/os2store.exe
+                   ${os2_dir}/os2rexx.exe ${os2_dir}/os2dist.exe
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 

@@ -14,6 +14,11 @@ endif()
 # OS/2's own REXX header comes with Open Watcom; its automatic request for
 # rexx.lib is turned off, the imports being named in kovane_os2.lnk.
 set(KOVANE_OW_FLAGS -bm -6r -w4 -we)
+# The test programs: Open Watcom's C++ start-up for a multi-threaded
+# program (-bm) leaves its first thread's data unset and faults before
+# main, so they are built single-threaded; their threads call only the
+# DLL, whose runtime is the multi-threaded one, and no runtime function.
+set(KOVANE_OW_EXE_FLAGS -6r -w4 -we)
 add_compile_definitions(REXX_NODEFLIB)
 
 # The format directive's instance options must follow it at once.

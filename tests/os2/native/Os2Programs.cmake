@@ -34,14 +34,32 @@ add_executable(os2rexx ${os2_tests}/rexx_main.cpp ${os2_tests}/case_report.cpp
 target_compile_definitions(os2rexx PRIVATE KOVANE_CASES_ALONE)
 target_include_directories(os2rexx PRIVATE ${CMAKE_SOURCE_DIR}/store
   ${CMAKE_SOURCE_DIR}/rexx ${cases} ${os2_tests})
-target_link_libraries(os2rexx PRIVATE kovane standin_rexx standin_rexxapi)
+# Import libraries made from the DLLs with wlib, as the zip's is, so that
+# they name each module by its module name (KOVANE, REXX, REXXAPI) rather
+# than by its file name, as the linker's own import library does.
+get_filename_component(ow_bin ${CMAKE_CXX_COMPILER} DIRECTORY)
+find_program(KOVANE_WLIB wlib PATHS ${ow_bin} NO_DEFAULT_PATH REQUIRED)
+set(import_libs)
+foreach(t kovane standin_rexx standin_rexxapi)
+  set(lib ${CMAKE_BINARY_DIR}/imports/${t}.lib)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/imports
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${lib}
+    COMMAND ${KOVANE_WLIB} -q -n -b ${lib} +$<TARGET_FILE:${t}>
+    DEPENDS ${t})
+  list(APPEND import_libs ${lib})
+endforeach()
+add_custom_target(import_libs DEPENDS ${import_libs})
+add_dependencies(os2rexx import_libs)
+target_link_libraries(os2rexx PRIVATE ${import_libs})
 foreach(t os2store os2rexx)
-  target_compile_options(${t} PRIVATE ${KOVANE_OW_FLAGS})
+  target_compile_options(${t} PRIVATE ${KOVANE_OW_EXE_FLAGS})
 endforeach()
 
 # The README.os2 program, run from the unpacked zip; it loads KOVANE.DLL by
 # name, as RxFuncAdd does, so it links only the stand-in REXXAPI.
 add_executable(os2dist ${os2_tests}/dist_main.cpp)
 target_include_directories(os2dist PRIVATE ${os2_tests})
-target_link_libraries(os2dist PRIVATE standin_rexxapi)
-target_compile_options(os2dist PRIVATE ${KOVANE_OW_FLAGS})
+add_dependencies(os2dist import_libs)
+target_link_libraries(os2dist PRIVATE ${CMAKE_BINARY_DIR}/imports/standin_rexxapi.lib)
+target_compile_options(os2dist PRIVATE ${KOVANE_OW_EXE_FLAGS})

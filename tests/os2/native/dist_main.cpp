@@ -115,7 +115,6 @@ int main(void)
               strcmp(said[1], "colour = red") == 0,
           "the program says \"red none\", then \"colour = red\"");
     check(standin_registered() == 0, "ArrDropFuncs withdrew them all");
-    DosFreeModule(dll);
     if (failures) {
         printf("%d checks failed\n", failures);
         return 1;

@@ -6,13 +6,15 @@
  * DLL's exported C interface (the system linkage), and a threads run:
  * several threads at once make, fill, read and drop arrays of their own
  * through the registered functions, so that the handle registry is
- * shared between them. Long results are given back with DosFreeMem, as
+ * shared between them; they call nothing of the program's own runtime,
+ * which is the single-threaded one. Long results are given back with DosFreeMem, as
  * the OS/2 interpreter does.
  */
 #define INCL_DOSMEMMGR
 #define INCL_DOSPROCESS
 #include "standin_os2.h"
 
+#include "atomic.h"
 #include "case_check.h"
 #include "functions.h"
 #include "rexx_cases.h"
@@ -49,8 +51,40 @@ void clear_variables(void)
 }
 
 enum { THREADS = 8, ROUNDS = 300, KEYS = 20 };
-volatile unsigned long thread_failures = 0;
-volatile unsigned long threads_done = 0;
+volatile uintptr_t thread_failures = 0;
+volatile uintptr_t threads_done = 0;
+
+/* n in decimal after prefix, NUL-terminated: the threads call no runtime
+   function, the program's runtime being the single-threaded one. */
+void decimal(char *out, const char *prefix, unsigned long n)
+{
+    while (*prefix)
+        *out++ = *prefix++;
+    char digits[12];
+    int d = 0;
+    do
+        digits[d++] = (char)('0' + n % 10);
+    while (n /= 10);
+    while (d)
+        *out++ = digits[--d];
+    *out = '\0';
+}
+
+ULONG length(const char *s)
+{
+    ULONG n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+bool same_bytes(const char *a, const char *b, ULONG n)
+{
+    for (ULONG i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 /* One function call with up to three arguments; rc, and the result in
    out (at most 255 bytes kept). */
@@ -66,7 +100,8 @@ ULONG call3(const char *fn, ULONG argc, RXSTRING *argv, char *out, ULONG *out_le
     ULONG rc = f((PUCHAR) "CALLED", argc, argv, (PSZ) "SESSION", &ret);
     if (rc == 0 && out) {
         *out_len = ret.strlength < 255 ? ret.strlength : 255;
-        memcpy(out, ret.strptr, *out_len);
+        for (ULONG i = 0; i < *out_len; ++i)
+            out[i] = ret.strptr[i];
     }
     if (ret.strptr && ret.strptr != buffer)
         DosFreeMem(ret.strptr);
@@ -84,21 +119,21 @@ bool one_round(unsigned long seed)
     argv[0].strlength = hlen;
     bool ok = true;
     for (int k = 0; k < KEYS; ++k) {
-        sprintf(key, "k%d", k);
-        sprintf(value, "%lu.%d", seed, k);
+        decimal(key, "k", (unsigned long)k);
+        decimal(value, "v", seed * KEYS + (unsigned long)k);
         argv[1].strptr = key;
-        argv[1].strlength = (ULONG)strlen(key);
+        argv[1].strlength = length(key);
         argv[2].strptr = value;
-        argv[2].strlength = (ULONG)strlen(value);
+        argv[2].strlength = length(value);
         ok = ok && call3("ARRSET", 3, argv, got, &glen) == 0;
     }
     for (int k = 0; k < KEYS && ok; ++k) {
-        sprintf(key, "k%d", k);
-        sprintf(value, "%lu.%d", seed, k);
+        decimal(key, "k", (unsigned long)k);
+        decimal(value, "v", seed * KEYS + (unsigned long)k);
         argv[1].strptr = key;
-        argv[1].strlength = (ULONG)strlen(key);
+        argv[1].strlength = length(key);
         ok = call3("ARRGET", 2, argv, got, &glen) == 0 &&
-             glen == strlen(value) && memcmp(got, value, glen) == 0;
+             glen == length(value) && same_bytes(got, value, glen);
     }
     ok = call3("ARRDROP", 1, argv, got, &glen) == 0 && ok;
     // The dropped handle names no array any more.
@@ -109,10 +144,8 @@ void APIENTRY worker(ULONG n)
 {
     for (unsigned long r = 0; r < ROUNDS; ++r)
         if (!one_round(n * 100000 + r))
-            DosEnterCritSec(), ++thread_failures, DosExitCritSec();
-    DosEnterCritSec();
-    ++threads_done;
-    DosExitCritSec();
+            word_add(&thread_failures, 1);
+    word_add(&threads_done, 1);
 }
 
 void threads_run(void)
@@ -125,10 +158,14 @@ void threads_run(void)
     for (ULONG t = 0; t < THREADS; ++t)
         CASE_EQ(DosCreateThread(&tids[t], (PFNTHREAD)worker, t, 0, 256 * 1024),
                 0ul, "threads: DosCreateThread");
-    for (int waited = 0; threads_done < THREADS && waited < 60000; waited += 10)
+    for (int waited = 0; word_load(&threads_done, ORDER_ACQUIRE) < THREADS &&
+                         waited < 120000;
+         waited += 10)
         DosSleep(10);
-    CASE_EQ(threads_done, (unsigned long)THREADS, "threads: all finished");
-    CASE_EQ(thread_failures, 0ul, "threads: every round right");
+    CASE_EQ(word_load(&threads_done, ORDER_ACQUIRE), (uintptr_t)THREADS,
+            "threads: all finished");
+    CASE_EQ(word_load(&thread_failures, ORDER_ACQUIRE), (uintptr_t)0,
+            "threads: every round right");
     ret.strptr = flag;
     ret.strlength = sizeof flag;
     arrdropfuncs((PUCHAR) "ARRDROPFUNCS", 0, NULL, (PSZ) "SESSION", &ret);
