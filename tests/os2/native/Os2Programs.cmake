@@ -63,3 +63,9 @@ target_include_directories(os2dist PRIVATE ${os2_tests})
 add_dependencies(os2dist import_libs)
 target_link_libraries(os2dist PRIVATE ${CMAKE_BINARY_DIR}/imports/standin_rexxapi.lib)
 target_compile_options(os2dist PRIVATE ${KOVANE_OW_EXE_FLAGS})
+
+# The atomic operations' measurement (make bench runs it when the tools
+# are there).
+add_executable(os2lockbench ${CMAKE_SOURCE_DIR}/bench/os2_lock_bench.cpp)
+target_include_directories(os2lockbench PRIVATE ${CMAKE_SOURCE_DIR}/store)
+target_compile_options(os2lockbench PRIVATE ${KOVANE_OW_EXE_FLAGS} -ox)
