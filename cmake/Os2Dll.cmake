@@ -13,13 +13,18 @@ endif()
 
 # OS/2's own REXX header comes with Open Watcom; its automatic request for
 # rexx.lib is turned off, the imports being named in kovane_os2.lnk.
-set(KOVANE_OW_FLAGS -bm -6r -w4 -we -zastd=c++98)
+set(KOVANE_OW_FLAGS -bm -6r -w4 -we)
+# The test programs: Open Watcom's C++ start-up for a multi-threaded
+# program (-bm) leaves its first thread's data unset and faults before
+# main, so they are built single-threaded; their threads call only the
+# DLL, whose runtime is the multi-threaded one, and no runtime function.
+set(KOVANE_OW_EXE_FLAGS -6r -w4 -we)
 add_compile_definitions(REXX_NODEFLIB)
 
 # The format directive's instance options must follow it at once.
-set(CMAKE_SHARED_LINKER_FLAGS "system os2v2_dll initinstance terminstance"
+set(CMAKE_SHARED_LINKER_FLAGS "system os2v2_dll initinstance terminstance option map"
   CACHE STRING "wlink directives for the OS/2 DLLs" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS "system os2v2" CACHE STRING
+set(CMAKE_EXE_LINKER_FLAGS "system os2v2 option map" CACHE STRING
   "wlink directives for the OS/2 programs" FORCE)
 
 set(KOVANE_OS2_LNK ${CMAKE_SOURCE_DIR}/exports/kovane_os2.lnk)
@@ -33,5 +38,5 @@ set_target_properties(kovane PROPERTIES
   LINK_DEPENDS ${KOVANE_OS2_LNK})
 
 if(BUILD_TESTING)
-  include(${CMAKE_SOURCE_DIR}/tests/os2/Os2Programs.cmake)
+  include(${CMAKE_SOURCE_DIR}/tests/os2/native/Os2Programs.cmake)
 endif()

@@ -60,14 +60,15 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
 } > "$out/kovane_os2.def"
 
 # The same module for Open Watcom's wlink: per-process data, initialised
-# for each process; the REXX functions and the C interface both use the
+# for each process; names resident, so that a lookup by name (RxFuncAdd)
+# reads no more of the file; the REXX functions and the C interface use the
 # system linkage, whose names are undecorated.
 {
   echo "# OS/2 wlink directives, made by tools/gen_exports.sh from exports.txt."
   echo "option modname=KOVANE"
   echo "option manyautodata"
   echo "segment type DATA nonshared"
-  rows | while read -r ord name kind; do echo "export $name.$ord"; done
+  rows | while read -r ord name kind; do echo "export $name.$ord resident"; done
   echo "import RexxVariablePool REXX"
   echo "import RexxRegisterFunctionExe REXXAPI.18"
   echo "import RexxDeregisterFunction REXXAPI.19"

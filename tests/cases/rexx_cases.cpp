@@ -21,7 +21,7 @@ namespace {
 
 #define OUT "\x01out"
 #define UNSET "\x01unset"
-#define LONG "#L"
+#define LONG_ARG "#L"
 /* Special steps: check or set a variable of the calling program, or check
    that a function is no longer registered. */
 #define CHECK_VAR "="
@@ -62,8 +62,8 @@ const rexx_step STEPS[] = {
     {"ARRDEFAULT", 2, {"#1", ""}, 0, "0"},
     {"ARRGET", 2, {"#1", "absent"}, 0, ""},
     {"ARRDEFAULT", 1, {"#1"}, 22, NULL},
-    {"ARRSET", 3, {"#1", "long", LONG}, 0, "0"},
-    {"ARRGET", 2, {"#1", "long"}, 0, LONG},
+    {"ARRSET", 3, {"#1", "long", LONG_ARG}, 0, "0"},
+    {"ARRGET", 2, {"#1", "long"}, 0, LONG_ARG},
     {"ARRSET", 3, {"#1", "kovane_dft", "mine"}, 0, "0"},
     {"ARRGET", 2, {"#1", "absent"}, 0, ""},
     {"ARRDROP", 3, {"#1", "e", "not there"}, 0, "0"},
@@ -144,7 +144,7 @@ RXSTRING arg_of(const char *a)
     if (a && strcmp(a, OUT) == 0) {
         r.strptr = NULL;
         r.strlength = 0;
-    } else if (a && strcmp(a, LONG) == 0) {
+    } else if (a && strcmp(a, LONG_ARG) == 0) {
         r.strptr = long_bytes;
         r.strlength = sizeof long_bytes;
     } else if (a && a[0] == '#' && a[1] >= '1' && a[1] <= '3' && !a[2]) {

@@ -12,7 +12,6 @@
  * semaphore: functions may be registered from any thread.
  */
 #define INCL_DOSSEMAPHORES
-#define REXX_NODEFLIB
 #define INCL_RXFUNC
 #include <os2.h>
 #include <rexxsaa.h>

@@ -16,7 +16,6 @@
  * one array kept in name order, each name and value one heap block.
  */
 #define INCL_DOSMEMMGR
-#define REXX_NODEFLIB
 #define INCL_RXSHV
 #include <os2.h>
 #include <rexxsaa.h>
