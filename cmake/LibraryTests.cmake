@@ -98,7 +98,7 @@ target_link_libraries(secret_os2_test PRIVATE GTest::gtest_main)
 add_test(NAME secret_os2_test COMMAND secret_os2_test)
 
 # The OS/2 branch of the thread record, compiled as for OS/2 against the
-# stand-ins of the system's thread-local memory and critical section.
+# stand-in of the system's thread-local memory.
 add_library(thread_record_os2 OBJECT rexx/thread_record.cpp)
 target_compile_definitions(thread_record_os2 PRIVATE __OS2__)
 target_include_directories(thread_record_os2 BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/tests/os2

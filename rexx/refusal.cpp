@@ -23,25 +23,25 @@ const unsigned long CAUSE_FRESH = 0x100;
 void refusal_cause(unsigned cause, unsigned long number,
                    const call_shape *shape)
 {
-    refusal *r = thread_refusal();
-    if (r) {
-        r->cause = cause | CAUSE_FRESH;
-        r->number = number;
-        r->shape = shape;
-    }
+    refusal r;
+    thread_refusal_get(&r);
+    r.cause = cause | CAUSE_FRESH;
+    r.number = number;
+    r.shape = shape;
+    thread_refusal_put(&r);
 }
 
 void refusal_note(const char *function, ULONG rc)
 {
-    refusal *r = thread_refusal();
-    if (!r)
-        return;
+    refusal r;
+    thread_refusal_get(&r);
     if (rc == RC_NOMEM)
-        r->cause = REFUSED_NOMEM;
-    else if (!(r->cause & CAUSE_FRESH))
-        r->cause = REFUSED_UNKNOWN;
-    r->cause &= ~CAUSE_FRESH;
-    r->function = function;
+        r.cause = REFUSED_NOMEM;
+    else if (!(r.cause & CAUSE_FRESH))
+        r.cause = REFUSED_UNKNOWN;
+    r.cause &= ~CAUSE_FRESH;
+    r.function = function;
+    thread_refusal_put(&r);
 }
 
 static char *put_text(char *to, const char *text)
@@ -110,13 +110,14 @@ REXX_INTERNAL_FUNCTION(arrerror)
     ULONG rc = check_call(ERROR_SHAPE, argc, argv, NULL);
     if (rc)
         return rc;
-    const refusal *r = thread_refusal();
-    if (!r || !r->function) {
+    refusal r;
+    thread_refusal_get(&r);
+    if (!r.function) {
         result_empty(retstr);
         return RC_OK;
     }
     // The longest line is under 100 bytes: the supplied buffer holds it.
-    char *end = put_cause(put_text(put_text(retstr->strptr, r->function), ": "), r);
+    char *end = put_cause(put_text(put_text(retstr->strptr, r.function), ": "), &r);
     retstr->strlength = (ULONG)(end - retstr->strptr);
     return RC_OK;
 }

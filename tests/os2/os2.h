@@ -6,9 +6,9 @@
  * error code; DosFreeMem gives a block back. See os2_standin.cpp. The
  * store's fallback secret reads the clocks: DosTmrQueryTime (the
  * high-resolution timer) and DosQuerySysInfo (QSV_MS_COUNT alone), in
- * os2_timer_standin.cpp. The thread record's thread-local memory and
- * critical section: DosAllocThreadLocalMemory, DosEnterCritSec and
- * DosExitCritSec, in os2_thread_standin.cpp.
+ * os2_timer_standin.cpp. The thread record's thread-local memory:
+ * DosAllocThreadLocalMemory and DosFreeThreadLocalMemory, in
+ * os2_thread_standin.cpp.
  */
 #ifndef KOVANE_TEST_OS2_H
 #define KOVANE_TEST_OS2_H
@@ -53,8 +53,7 @@ APIRET APIENTRY DosTmrQueryTime(PQWORD time);
 APIRET APIENTRY DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer,
                                 ULONG length);
 APIRET APIENTRY DosAllocThreadLocalMemory(ULONG words, PULONG *block);
-APIRET APIENTRY DosEnterCritSec(void);
-APIRET APIENTRY DosExitCritSec(void);
+APIRET APIENTRY DosFreeThreadLocalMemory(PULONG block);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
 /*
- * os2_thread_standin.cpp - DosAllocThreadLocalMemory, DosEnterCritSec and
- * DosExitCritSec for the test of the OS/2 thread record. One thread only:
- * the block handed out is zeroed, as OS/2 gives it, but one for the
- * process, since no Linux address holds other words in each thread.
+ * os2_thread_standin.cpp - DosAllocThreadLocalMemory and
+ * DosFreeThreadLocalMemory for the test of the OS/2 thread record. One
+ * thread only: the block handed out is zeroed, as OS/2 gives it, but one
+ * for the process, since no Linux address holds other words in each
+ * thread.
  */
 #include "os2.h"
 #include "os2_thread_standin.h"
@@ -12,16 +13,16 @@
 namespace {
 ULONG area[8]; // OS/2's most in one call
 int calls = 0;
+int freed = 0;
 ULONG asked = 0;
 bool failing = false;
-int depth = 0;
 } // namespace
 
 namespace os2_thread {
 int allocations() { return calls; }
 unsigned long words_asked() { return asked; }
+int releases() { return freed; }
 void fail_allocations(bool fail) { failing = fail; }
-int critical_depth() { return depth; }
 } // namespace os2_thread
 
 APIRET APIENTRY DosAllocThreadLocalMemory(ULONG words, PULONG *block)
@@ -35,14 +36,9 @@ APIRET APIENTRY DosAllocThreadLocalMemory(ULONG words, PULONG *block)
     return 0;
 }
 
-APIRET APIENTRY DosEnterCritSec(void)
+APIRET APIENTRY DosFreeThreadLocalMemory(PULONG block)
 {
-    ++depth;
-    return 0;
-}
-
-APIRET APIENTRY DosExitCritSec(void)
-{
-    --depth;
+    (void)block;
+    ++freed;
     return 0;
 }
