@@ -8,7 +8,7 @@
  * count, the keys as a list stem, the reason for a refusal, and
  * withdrawal. Arguments and results are byte strings with a few tokens:
  * "#1" to "#3" name arrays kept by earlier steps (a result "#n" keeps the
- * handle), "#L" is 300 bytes, OUT is a left-out argument and UNSET a
+ * handle), "#L" is 300 bytes, LEFT_OUT is a left-out argument and UNSET a
  * variable that is not set.
  */
 #include "rexx_cases.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-#define OUT "\x01out"
+#define LEFT_OUT "\x01out"
 #define UNSET "\x01unset"
 #define LONG_ARG "#L"
 /* Special steps: check or set a variable of the calling program, or check
@@ -46,7 +46,7 @@ const rexx_step STEPS[] = {
     {"ARRGET", 2, {"#1", "k"}, 0, "v"},
     {"ARRGET", 2, {"#1", "absent"}, 0, ""},
     {"ARRSET", 2, {"#1", "k"}, 22, NULL},
-    {"ARRSET", 3, {"#1", OUT, "v"}, 22, NULL},
+    {"ARRSET", 3, {"#1", LEFT_OUT, "v"}, 22, NULL},
     {"ARRGET", 2, {"abc", "k"}, 22, NULL},
     {"ARRGET", 0, {NULL}, 22, NULL},
     {"ARRSET", 3, {"#1", "", "empty key"}, 0, "0"},
@@ -54,7 +54,7 @@ const rexx_step STEPS[] = {
     {"ARRIN", 3, {"#1", "k", ""}, 0, "1"},
     {"ARRIN", 3, {"#1", "k", "x"}, 0, "0"},
     {"ARRIN", 1, {"#1"}, 22, NULL},
-    {"ARRIN", 3, {"#1", OUT, "k"}, 22, NULL},
+    {"ARRIN", 3, {"#1", LEFT_OUT, "k"}, 22, NULL},
     {"ARRDEFAULT", 2, {"#1", "d"}, 0, "0"},
     {"ARRGET", 2, {"#1", "absent"}, 0, "d"},
     {"ARRSET", 3, {"#1", "e", ""}, 0, "0"},
@@ -141,7 +141,7 @@ RXSTRING arg_of(const char *a)
     RXSTRING r;
     r.strptr = (char *)a;
     r.strlength = a ? (ULONG)strlen(a) : 0;
-    if (a && strcmp(a, OUT) == 0) {
+    if (a && strcmp(a, LEFT_OUT) == 0) {
         r.strptr = NULL;
         r.strlength = 0;
     } else if (a && strcmp(a, LONG_ARG) == 0) {
