@@ -1,15 +1,18 @@
 /*
  * callgrind_probe.cpp - a program for valgrind --tool=callgrind that fills
- * a table with 1,000 keys (decimal "0".."999" or six-letter words, the
- * keys of store_bench) and then makes M calls of one operation: kovane_get
- * of keys present or absent, or kovane_set of a new key or of a present
- * one. Run with --toggle-collect=kovane_get (or kovane_set), the collected
+ * a table with N keys (1,000 unless given; keys of one of store_bench's
+ * shapes, keys.h) and then makes M calls of one operation: kovane_get of
+ * keys present or absent, kovane_set of a new key or of a present one,
+ * kovane_drop of present keys (at most N), or kovane_iterate, M whole
+ * walks. Run with --toggle-collect=kovane_get (or kovane_set), the collected
  * instruction count, less that of the same run with M = 0, divided by M is
  * the cost of one call, including what malloc and free take. Instruction
  * counts do not change with the load on the machine, as times do.
- *   callgrind_probe decimal|words get_hit|get_miss|set_new|set_existing M
+ *   callgrind_probe decimal|words|bytes8|customer
+ *                   get_hit|get_miss|set_new|set_existing|drop|walk M [N]
  * A new key is dropped again after its set (kovane_drop is not collected),
- * so every measured set finds the table at 1,000 keys.
+ * so every measured set finds the table at N keys. With --cache-sim=yes
+ * the same runs count cache misses per call.
  */
 #include "keys.h"
 #include "support/rx.h"
@@ -22,19 +25,23 @@
 #include <string>
 #include <vector>
 
-static const size_t N = 1000;
+static const char *const SHAPE_NAMES[] = {"decimal", "words", "bytes8",
+                                          "customer"};
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: callgrind_probe decimal|words "
-                        "get_hit|get_miss|set_new|set_existing M\n");
+    int shape = 0;
+    while (argc >= 4 && shape < KEY_SHAPES && strcmp(argv[1], SHAPE_NAMES[shape]) != 0)
+        ++shape;
+    if ((argc != 4 && argc != 5) || shape == KEY_SHAPES) {
+        fprintf(stderr, "usage: callgrind_probe decimal|words|bytes8|customer "
+                        "get_hit|get_miss|set_new|set_existing|drop|walk M [N]\n");
         return 2;
     }
-    bool words = strcmp(argv[1], "words") == 0;
     std::string op = argv[2];
     long m = atol(argv[3]);
-    std::vector<std::string> keys = bench_keys(words, N);
+    const size_t N = argc == 5 ? (size_t)atol(argv[4]) : 1000;
+    std::vector<std::string> keys = bench_keys_of(shape, N);
     std::vector<RXSTRING> rk;
     for (const std::string &k : keys)
         rk.push_back(rx(k));
@@ -49,7 +56,7 @@ int main(int argc, char **argv)
     // more than to new ones; a fixed stride visits every key alike.
     size_t sink = 0;
     for (long j = 0; j < m; ++j) {
-        size_t i = (size_t)(j * 389) % N;
+        size_t i = (size_t)((uint64_t)j * 389 % N);
         if (op == "get_hit") {
             RXSTRING *v = kovane_get(t, &rk[i]);
             sink += v ? v->strlength : 0;
@@ -58,6 +65,13 @@ int main(int argc, char **argv)
         } else if (op == "set_new") {
             sink += (size_t)kovane_set(t, &rk[N + i], &value);
             kovane_drop(t, &rk[N + i]);
+        } else if (op == "drop") {
+            if ((size_t)j < N)
+                kovane_drop(t, &rk[i]);
+        } else if (op == "walk") {
+            RXSTRING *k = NULL, *v = NULL;
+            for (RXSTRING *cur = NULL; kovane_iterate(t, cur, &k, &v); cur = k)
+                sink += k->strlength + v->strlength;
         } else if (op == "set_existing") {
             sink += (size_t)kovane_set(t, &rk[i], (j & 1) ? &value : &other);
         } else {

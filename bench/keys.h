@@ -1,10 +1,12 @@
 /*
- * keys.h - the keys both C benchmarks measure, so store_bench's times and
+ * keys.h - the keys the C benchmarks measure, so store_bench's times and
  * callgrind_probe's instruction counts speak of the same work: for n, 2n
- * keys of one shape, the first n to set and the next n never set. Decimal
- * keys are "0".."2n-1"; words are distinct six-letter lowercase words from
- * a fixed splitmix sequence, deterministic across platforms and library
- * versions, unlike the distributions of <random>.
+ * distinct keys of one shape, the first n to set and the next n never
+ * set. Decimal keys are "0".."2n-1"; words are six-letter lowercase words,
+ * bytes are 8 bytes of any value, both from a fixed splitmix sequence
+ * (deterministic across platforms and library versions, unlike the
+ * distributions of <random>); customer keys are "customer_0000000" on, 16
+ * bytes that share their first nine.
  */
 #ifndef KOVANE_BENCH_KEYS_H
 #define KOVANE_BENCH_KEYS_H
@@ -12,33 +14,50 @@
 #include "support/splitmix.h"
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+enum { KEYS_DECIMAL, KEYS_WORDS, KEYS_BYTES, KEYS_CUSTOMER, KEY_SHAPES };
+
+inline std::string key_of_shape(int shape, size_t i, uint64_t &state)
+{
+    if (shape == KEYS_DECIMAL)
+        return std::to_string(i);
+    if (shape == KEYS_CUSTOMER) {
+        char buf[32];
+        snprintf(buf, sizeof buf, "customer_%07zu", i % 10000000);
+        return buf;
+    }
+    uint64_t v = splitmix(state);
+    if (shape == KEYS_BYTES)
+        return std::string((const char *)&v, 8);
+    std::string w(6, 'a');
+    for (char &c : w) {
+        c = (char)('a' + v % 26);
+        v /= 26;
+    }
+    return w;
+}
+
+inline std::vector<std::string> bench_keys_of(int shape, size_t n)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> seen;
+    uint64_t state = 20240611;
+    for (size_t i = 0; keys.size() < 2 * n; ++i) {
+        std::string k = key_of_shape(shape, i, state);
+        if (shape == KEYS_DECIMAL || shape == KEYS_CUSTOMER || seen.insert(k).second)
+            keys.push_back(k);
+    }
+    return keys;
+}
 
 inline std::vector<std::string> bench_keys(bool words, size_t n)
 {
-    std::vector<std::string> keys;
-    if (!words) {
-        for (size_t i = 0; i < 2 * n; ++i)
-            keys.push_back(std::to_string(i));
-        return keys;
-    }
-    std::unordered_set<std::string> seen;
-    uint64_t state = 20240611;
-    while (keys.size() < 2 * n) {
-        uint64_t v = splitmix(state);
-        std::string w(6, 'a');
-        for (char &c : w) {
-            c = (char)('a' + v % 26);
-            v /= 26;
-        }
-        if (seen.insert(w).second)
-            keys.push_back(w);
-    }
-    return keys;
+    return bench_keys_of(words ? KEYS_WORDS : KEYS_DECIMAL, n);
 }
 
 #endif

@@ -6,6 +6,13 @@ find_package(benchmark REQUIRED)
 
 add_executable(store_bench bench/store_bench.cpp)
 target_link_libraries(store_bench PRIVATE kovane benchmark::benchmark)
+# The peers are header-only but for Abseil's, whose map needs its hash
+# and container libraries: it joins when they are installed.
+find_package(absl QUIET)
+if(absl_FOUND)
+  target_link_libraries(store_bench PRIVATE absl::flat_hash_map absl::hash)
+  target_compile_definitions(store_bench PRIVATE KOVANE_BENCH_ABSL)
+endif()
 
 add_executable(callgrind_probe bench/callgrind_probe.cpp)
 target_link_libraries(callgrind_probe PRIVATE kovane)

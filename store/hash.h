@@ -21,33 +21,12 @@
 
 #include "compat.h"
 
-#include <string.h>
+#include "entry.h"
 
 /* The seed of one table's index. len is odd. */
 struct hash_seed {
     uint64_t lo, hi, len, tail;
 };
-
-inline uint32_t load32(const unsigned char *p)
-{
-    uint32_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline uint64_t load64(const unsigned char *p)
-{
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
-/* Up to 3 bytes packed so that equal values mean equal bytes, given equal
-   lengths: for n = 1, 2, 3 the three positions together cover every byte. */
-inline uint32_t pack_short(const unsigned char *p, size_t n)
-{
-    return (uint32_t)p[0] | (uint32_t)p[n >> 1] << 8 | (uint32_t)p[n - 1] << 16;
-}
 
 /* The 128-bit product of a and b, its halves XORed together, made of four
    32 x 32 -> 64-bit multiplies. */

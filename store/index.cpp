@@ -13,7 +13,7 @@
  */
 #include "compat.h"
 
-#include "table.h" // and so index.h, after the layout it needs
+#include "index.h"
 
 #include "alloc.h"
 
@@ -161,14 +161,14 @@ static void slots_fill(key_index *ix)
 }
 
 /* Mirrors the chains in the link array, from link 0 on. */
-static void links_fill(const hash_table *table, key_index *ix)
+static void links_fill(hash_entry *const *heads, key_index *ix)
 {
     ix->link_used = 0;
     ix->free_link = NO_LINK;
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         ix->newest[b] = NO_LINK;
         uint32_t newer = NO_LINK;
-        for (hash_entry *e = table->head[b]; e; e = e->next) {
+        for (hash_entry *e = heads[b]; e; e = e->next) {
             uint32_t l = ix->link_used++;
             chain_link link = {e, newer, NO_LINK};
             ix->links[l] = link;
@@ -184,7 +184,7 @@ static void links_fill(const hash_table *table, key_index *ix)
 
 /* Allocates the arrays for ix->count entries and fills them from the
    chains, or sets the index aside when the memory cannot be had. */
-static void index_fill(const hash_table *table, key_index *ix)
+static void index_fill(hash_entry *const *heads, key_index *ix)
 {
     if (ix->count >= INDEX_COUNT_LIMIT) {
         set_aside(ix);
@@ -200,18 +200,18 @@ static void index_fill(const hash_table *table, key_index *ix)
     }
     ix->mask = slots - 1;
     ix->link_cap = links;
-    links_fill(table, ix);
+    links_fill(heads, ix);
     slots_fill(ix);
 }
 
-void index_build(const hash_table *table, key_index *ix)
+void index_build(hash_entry *const *heads, key_index *ix)
 {
     ix->seed = hash_seed_fresh();
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
-        for (hash_entry *e = table->head[b]; e; e = e->next)
+        for (hash_entry *e = heads[b]; e; e = e->next)
             ++ix->count;
     ix->reseed_at = ix->count;
-    index_fill(table, ix);
+    index_fill(heads, ix);
 }
 
 /* Doubles the slot array; false when the memory cannot be had. */
@@ -273,7 +273,7 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at,
     return true;
 }
 
-void index_linked(const hash_table *table, key_index *ix, hash_entry *e,
+void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
                   uint32_t h, uint32_t at)
 {
     ++ix->count;
@@ -281,7 +281,7 @@ void index_linked(const hash_table *table, key_index *ix, hash_entry *e,
         // Too large when set aside: wait for the count to halve.
         bool shrunk = ix->retry_at == NO_LINK && ix->count <= INDEX_COUNT_LIMIT / 2;
         if (ix->count >= ix->retry_at || shrunk)
-            index_fill(table, ix);
+            index_fill(heads, ix);
         return;
     }
     uint32_t run = 0;

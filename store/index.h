@@ -9,9 +9,10 @@
  * each chain's last entry, are reached without walking a chain.
  *
  * The index knows nothing of where its header is kept, and calls nothing
- * of the table's: the table makes the header, links and unlinks its own
- * chains, and tells the index what it did. The index reads the chains
- * only to fill itself. Its hash is keyed with a
+ * of the table's (it builds on entry.h and hash.h only): the table makes
+ * the header, links and unlinks its own chains, and tells the index what
+ * it did. The index reads the chains, from their heads, only to fill
+ * itself. Its hash is keyed with a
  * seed of its own (hash.h), drawn when the index is built; a set that
  * meets a probe run longer than INDEX_RUN_BOUND rebuilds the slots under a
  * fresh seed, at most once per doubling of the count. The index is a
@@ -29,8 +30,10 @@
 #ifndef KOVANE_INDEX_H
 #define KOVANE_INDEX_H
 
-/* Included by table.h, after the layout of tables and entries. */
-#include "table.h"
+#include "compat.h"
+
+#include "entry.h"
+#include "hash.h"
 
 const uint32_t NO_LINK = 0xFFFFFFFFu;
 
@@ -128,17 +131,18 @@ inline uint32_t index_probe(const key_index *ix, const RXSTRING *key,
 /* The entry of a working index that holds key, or NULL. */
 hash_entry *index_find(const key_index *ix, const RXSTRING *key);
 
-/* Fills a new, all-zero header ix with the table's entries, under a fresh
-   seed. Never fails: without the memory for its arrays the index is set
-   aside. */
-void index_build(const hash_table *table, key_index *ix);
+/* Fills a new, all-zero header ix with the entries of the chains whose
+   TABLE_BUCKETS heads are `heads`, under a fresh seed. Never fails:
+   without the memory for its arrays the index is set aside. */
+void index_build(hash_entry *const *heads, key_index *ix);
 
-/* After the table linked a new entry e at the head of its chain: records
+/* After the table (chain heads `heads`) linked a new entry e at the head
+   of its chain: records
    it, growing the index as needed, or rebuilds a set-aside index when its
    time has come. When the index was working at the search, h is e's
    index_hash and `at` the free slot the probe ended on. Never fails: when
    memory runs short the index is set aside and the chains serve. */
-void index_linked(const hash_table *table, key_index *ix, hash_entry *e,
+void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
                   uint32_t h, uint32_t at);
 
 /* The slot of entry e, which must be in the table; ix must be working. */

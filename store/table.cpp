@@ -171,7 +171,7 @@ static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
     e = link_new(table, key, value, bucket);
     if (!e)
         return 0;
-    index_linked(table, ix, e, h, at);
+    index_linked(table->head, ix, e, h, at);
     return 1;
 }
 
@@ -197,7 +197,7 @@ int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
         // next long chain tries again.
         key_index *ix = index_header_new(table);
         if (ix)
-            index_build(table, ix);
+            index_build(table->head, ix);
     }
     return 1;
 }

@@ -1,46 +1,37 @@
 /*
- * table.h - the layout of a table and its entries, the chain search and
- * short copies, shared by the store's own files and the REXX layer (never
- * installed); it ends with the lookup index (index.h), where a table keeps
- * it, and the search that every operation uses. The REXX functions call
- * these and the store's internal entry points directly rather than the
- * exported C interface.
+ * table.h - the layout of a table, the chain search, and where a table
+ * keeps its lookup index with the search that every operation uses;
+ * shared by the store's own files and the REXX layer (never installed).
+ * The top of the store's headers: entries and their key bytes (entry.h),
+ * the keyed hash (hash.h) and the index (index.h) lie below it and know
+ * nothing of a table. The REXX functions call these and the store's
+ * internal entry points directly rather than the exported C interface.
  *
  * A table is one zero-filled block of TABLE_BUCKETS + 2 pointer slots: the
  * bucket heads, the side table that holds per-array settings under the
- * reserved keys, and the number of entries in the chains. An entry is one block: the header below, then the key
- * bytes inline. Invariants: no two entries of a table have equal keys
- * (equal length, equal bytes); count is the number of entries linked in
- * the chains; an entry's value strptr is NULL exactly when
- * its length is 0; a chain holds newest entries first and an entry never
- * moves once linked; `key` follows `next` directly, so an entry is found
- * from the address of its key descriptor.
+ * reserved keys, and the number of entries in the chains. Invariants: no
+ * two entries of a table have equal keys (equal length, equal bytes);
+ * count is the number of entries linked in the chains; a chain holds
+ * newest entries first.
  */
 #ifndef KOVANE_TABLE_H
 #define KOVANE_TABLE_H
 
 #include "compat.h"
 
+#include "entry.h"
 #include "export.h"
 #include "hash.h"
+#include "index.h"
 #include "kovane.h"
 
 #include <string.h>
-
-enum { TABLE_BUCKETS = 1013 };
 
 /* Where a table block may start. A pointer-size handle keeps a check in
    the address bits that this leaves zero: on 32-bit systems there are no
    others, and a 4060-byte block aligned to 4096 leaves twelve. 64-bit
    systems have the high bits as well, and the heap's own alignment. */
 enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
-
-struct hash_entry {
-    hash_entry *next;   /* older entry of the same bucket, or NULL */
-    RXSTRING key;       /* strptr points just past this header */
-    RXSTRING value;     /* strptr NULL exactly when strlength is 0 */
-    int32_t bucket;     /* index of the chain that holds this entry */
-};
 
 struct hash_table {
     hash_entry *head[TABLE_BUCKETS];
@@ -50,8 +41,6 @@ struct hash_table {
 
 KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 2) * sizeof(void *),
                      "a table is 1015 pointer-size slots");
-KOVANE_STATIC_ASSERT(offsetof(hash_entry, key) == sizeof(void *),
-                     "the key descriptor directly follows next");
 
 /* Reserved keys of the side table: the default value and the walk position. */
 extern const RXSTRING KEY_DEFAULT; /* "kovane_dft" */
@@ -59,60 +48,6 @@ extern const RXSTRING KEY_POSITION; /* "kovane_pk" */
 
 /* h = (2h + b) mod 1013 over the key's bytes, each taken as 0..255. */
 uint32_t bucket_of(const RXSTRING *key);
-
-/* Keys are equal when lengths and bytes are; no byte is read for length 0. */
-inline bool same_key(const RXSTRING *a, const RXSTRING *b)
-{
-    return a->strlength == b->strlength &&
-           (a->strlength == 0 ||
-            memcmp(a->strptr, b->strptr, a->strlength) == 0);
-}
-
-/* memcpy for the short keys and values most programs use: up to 16 bytes
-   move as two overlapping words, without a call. */
-inline void copy_bytes(char *to, const char *from, size_t n)
-{
-    const unsigned char *f = (const unsigned char *)from;
-    if (n > 16) {
-        memcpy(to, from, n);
-    } else if (n >= 8) {
-        uint64_t head = load64(f), tail = load64(f + n - 8);
-        memcpy(to, &head, 8);
-        memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head = load32(f), tail = load32(f + n - 4);
-        memcpy(to, &head, 4);
-        memcpy(to + n - 4, &tail, 4);
-    } else if (n > 0) {
-        // Positions 0, n/2 and n-1 cover every byte of 1 to 3.
-        unsigned char first = f[0], middle = f[n >> 1], last = f[n - 1];
-        to[0] = (char)first;
-        to[n >> 1] = (char)middle;
-        to[n - 1] = (char)last;
-    }
-}
-
-/* Equal bytes, for two keys already known to have length n: short keys
-   compare as words, without a call. */
-inline bool same_bytes(const unsigned char *a, const unsigned char *b,
-                       size_t n)
-{
-    if (n >= 4 && n <= 16) {
-        if (n >= 8)
-            return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
-        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    }
-    if (n > 0 && n < 4)
-        return pack_short(a, n) == pack_short(b, n);
-    return n == 0 || memcmp(a, b, n) == 0;
-}
-
-/* An entry's key bytes, found without loading key.strptr: they sit right
-   after the header. */
-inline const unsigned char *key_bytes(const hash_entry *e)
-{
-    return (const unsigned char *)(e + 1);
-}
 
 /* The entry of chain `bucket` that holds key, or NULL. Most steps of a
    search compare an entry's key with the searched one: all keys of a chain
@@ -167,12 +102,6 @@ int store_value(hash_table *table, const RXSTRING *key, const RXSTRING *value,
 int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
                RXSTRING **value_out);
 
-/* The entry that owns a key descriptor handed out by the walk. */
-inline hash_entry *entry_of_key(RXSTRING *key)
-{
-    return (hash_entry *)((char *)key - offsetof(hash_entry, key));
-}
-
 /* kovane_get in the table's side table; NULL while it has none. */
 RXSTRING *side_get(hash_table *table, const RXSTRING *key);
 /* kovane_set in the side table, creating it first; 0 when memory runs out
@@ -212,9 +141,7 @@ RXSTRING *walk_cursor_of(hash_table *table, const RXSTRING *key);
    same cursor with no second search. */
 RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
 
-/* The index needs the definitions above; the searches through it and
-   where its header is kept follow. */
-#include "index.h"
+/* Where a table keeps its index, and the searches through it. */
 
 /* The reserved side-table key whose value is the index header. Its bytes
    are a constant here so that index_of compares against a literal, and its

@@ -30,7 +30,7 @@ case "$target" in
                binutils-mingw-w64-x86-64 wine wine32:i386 wine64
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   bench) want="cmake g++ g++-multilib libregina3-dev regina-rexx libbenchmark-dev valgrind
-               wamerican gnuplot-nox time" ;;
+               wamerican gnuplot-nox time libboost1.81-dev libabsl-dev robin-map-dev" ;;
   fuzz)  want="cmake g++ libregina3-dev libgtest-dev clang libclang-rt-14-dev" ;;
   win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
   win64) want="cmake g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libregina3-dev" ;;
