@@ -717,8 +717,8 @@ expectation model_copy(world &w, const array_model &a)
     }
     pending.has_default = a.has_default;
     pending.dflt = a.dflt;
-    pending.position = a.position;
-    pending.position_key = a.position_key;
+    // A copied walk position is a walk at its start.
+    pending.position = a.position == NO_POSITION ? NO_POSITION : AT_START;
     e.new_handle = true;
     return e;
 }
