@@ -17,10 +17,11 @@
  * they take the writers' lock, so constant changes cannot starve them.
  * Additions and removals take one spin lock among themselves. A critical
  * section is a few probes, or one pass over the slots when they grow, and
- * never allocates, frees or calls out of the library: a larger slot array
- * is allocated with the lock released. A waiting writer spins on a plain
- * load with the CPU's pause hint, and after a while gives up its time
- * slice, so that many threads on few cores do not spin against the holder.
+ * never allocates, frees, waits for the process secret or calls out of the
+ * library: a larger slot array is allocated with the lock released. A
+ * waiting writer spins on a plain load and waits as spin.h says. Where the
+ * process can fork, the forking thread takes the lock for the fork, so
+ * the child starts with it free and no change half made.
  *
  * A build with KOVANE_REGISTRY_MUTEX guards everything, lookups included,
  * with one std::mutex instead: the benchmark's yardstick.
@@ -29,18 +30,15 @@
 
 #include "alloc.h"
 #include "secret.h"
+#include "spin.h"
 
 #include <atomic>
 
 #ifdef KOVANE_REGISTRY_MUTEX
 #include <mutex>
-#elif defined(_WIN32)
-#include <windows.h>
-#elif defined(__OS2__)
-#define INCL_DOSPROCESS
-#include <os2.h>
-#else
-#include <sched.h>
+#endif
+#ifdef KOVANE_HAS_FORK
+#include <pthread.h>
 #endif
 
 namespace {
@@ -70,47 +68,21 @@ std::atomic<unsigned> version(0); // odd while a change is under way
 size_t live = 0;
 uint32_t generation = 0; // of the next array, under the lock
 
-/* Tells the CPU that this is a spin-wait, so that it gives way to the
-   other hardware thread of its core rather than race round the loop. */
-inline void cpu_pause()
-{
-#if defined(__i386__) || defined(__x86_64__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || (defined(__arm__) && __ARM_ARCH >= 7)
-    __asm__ __volatile__("yield");
-#endif
-}
-
 #ifdef KOVANE_REGISTRY_MUTEX
 std::mutex guard;
-void lock() { guard.lock(); }
+void take() { guard.lock(); }
 void unlock() { guard.unlock(); }
 #else
 std::atomic<bool> busy(false);
 
-inline void give_way()
-{
-#if defined(_WIN32)
-    SwitchToThread();
-#elif defined(__OS2__)
-    DosSleep(0);
-#else
-    sched_yield();
-#endif
-}
-
-void lock()
+void take()
 {
     // Waiters read the flag, which stays in their own cache, and try to
     // take it only once it looks free.
-    unsigned spins = 0;
+    unsigned rounds = 0;
     while (busy.exchange(true, std::memory_order_acquire))
-        while (busy.load(std::memory_order_relaxed)) {
-            if (++spins < 100)
-                cpu_pause();
-            else
-                give_way();
-        }
+        while (busy.load(std::memory_order_relaxed))
+            wait_round(&rounds);
 }
 
 void unlock()
@@ -118,6 +90,23 @@ void unlock()
     busy.store(false, std::memory_order_release);
 }
 #endif
+
+#ifdef KOVANE_HAS_FORK
+/* A fork while another thread holds the lock would leave it held for
+   good in the child, where that thread is not: the forking thread takes
+   it first, and parent and child each let it go. No change is then under
+   way in the child either. */
+pthread_once_t watching = PTHREAD_ONCE_INIT;
+void watch_forks() { pthread_atfork(take, unlock, unlock); }
+#endif
+
+void lock()
+{
+#ifdef KOVANE_HAS_FORK
+    pthread_once(&watching, watch_forks);
+#endif
+    take();
+}
 
 /* A change to the current slot array, made under the lock, runs between
    these two: lookups that overlap it see the version move and look again.
@@ -266,10 +255,9 @@ bool room_for_one(slot_array **spare)
 /* Generation g's place in a keyed shuffle of all CHECK_VALUES checks:
    each step (an xor, a multiplication by an odd number, an xor with the
    value shifted down) is one-to-one on CHECK_VALUE_BITS bits. */
-uint32_t shuffled(uint32_t g)
+uint32_t shuffled(uint32_t g, uint64_t key)
 {
     const uint32_t mask = (uint32_t)(((uint64_t)1 << CHECK_VALUE_BITS) - 1);
-    uint64_t key = process_secret();
     uint32_t x = (g ^ (uint32_t)key) & mask;
     x = (x * ((uint32_t)(key >> 24) | 1)) & mask;
     x ^= x >> (CHECK_VALUE_BITS / 2);
@@ -302,13 +290,13 @@ bool has_letter_byte(uintptr_t check)
     return false;
 }
 
-/* The check of the next array: the next generation's, passing over those
-   with a letter byte. Under the lock. */
-uintptr_t next_check()
+/* The check of the next array: the next generation's, shuffled under
+   key, passing over those with a letter byte. Under the lock. */
+uintptr_t next_check(uint64_t key)
 {
     uintptr_t check;
     do
-        check = check_bits_of(shuffled(generation++));
+        check = check_bits_of(shuffled(generation++, key));
     while (has_letter_byte(check));
     return check;
 }
@@ -322,10 +310,12 @@ uintptr_t registry_add(hash_table *table)
         return 0;
     uintptr_t handle = 0;
     slot_array *spare = NULL;
+    // Outside the lock: the first use waits for the secret to be drawn.
+    uint64_t key = process_secret();
     lock();
     bool room = room_for_one(&spare);
     if (room) {
-        handle = address | next_check();
+        handle = address | next_check(key);
         slot_array *a = current.load(std::memory_order_relaxed);
         begin_change();
         put(&slots_of(a)[find_slot(a, address)], address, handle & HANDLE_CHECK_BITS);
