@@ -33,9 +33,8 @@ merged = arrcopy(defaults)
 call arrdefault merged, unset
 overridden = 0
 added = 0
-do forever
-  k = arrdoover(site)
-  if k == '' then leave
+k = arrdoover(site, 'restart')
+do while k \== ''
   if arrin(defaults, k) then
     overridden = overridden + 1
   else do
@@ -43,18 +42,19 @@ do forever
     added = added + 1
   end
   call arrset merged, k, arrget(site, k)
+  k = arrdoover(site)
 end
 
 /* The walk order follows the hash buckets; sort the keys for people. */
 keys.0 = 0
 width = 0
 vwidth = 0
-do forever
-  k = arrdoover(merged)
-  if k == '' then leave
+k = arrdoover(merged, 'restart')
+do while k \== ''
   call insert_sorted k
   width = max(width, length(k))
   vwidth = max(vwidth, length(shown(arrget(merged, k))))
+  k = arrdoover(merged)
 end
 
 say 'merged configuration:' keys.0 'keys,' overridden 'overridden by',

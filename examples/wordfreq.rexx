@@ -40,11 +40,11 @@ call stream file, 'C', 'CLOSE'
 /* One walk over the distinct words keeps the TOP largest counts. */
 distinct = 0
 best.0 = 0
-do forever
-  w = arrdoover(counts)
-  if w == '' then leave
+w = arrdoover(counts, 'restart')
+do while w \== ''
   distinct = distinct + 1
   call keep w, arrget(counts, w)
+  w = arrdoover(counts)
 end
 elapsed = time('E')
 
