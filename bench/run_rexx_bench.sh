@@ -176,15 +176,16 @@ END {
   print "*: the stem round was capped, so the stem is slower still)"
   printf "  %-8s %8s %10s %10s\n", "keys", "N", "set", "get_hit"
   split("decimal named pairs mixed words dict", wshapes, " ")
+  nsizes = split(sizes, size, " ")
   for (i = 1; i <= 6; ++i)
-    for (j = 1; j <= split(sizes, wsize, " "); ++j) {
-      n = wsize[j]
+    for (j = 1; j <= nsizes; ++j) {
+      n = size[j]
       if (n > 100000 || !ran[wshapes[i] SUBSEP n SUBSEP "set", "stem"]) continue
       printf "  %-8s %8d", wshapes[i], n
       for (o = 1; o <= 2; ++o) {
         k = wshapes[i] SUBSEP n SUBSEP (o == 1 ? "set" : "get_hit")
         a = cell(k, "array"); s = cell(k, "stem")
-        printf " %9.3g%s", a > 0 ? s / a : 0, capped[k, "stem"] ? "*" : " "
+        printf " %9.3g%s", (a > 0 ? s / a : 0), (capped[k, "stem"] ? "*" : " ")
       }
       printf "\n"
     }
