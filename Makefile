@@ -11,6 +11,11 @@
 #   make win64  cross-build build-win64/kovane.dll for 64-bit Windows
 #   make dist-win    run make check, then copy the two Windows zips it made
 #               and tested into build/dist
+#   make os2    cross-build build-os2/kovane.dll for OS/2 with Open Watcom v2
+#               (WATCOM names its installation)
+#   make dist-os2    run make check with the OS/2 tests (WATCOM and
+#               KOVANE_2INE set), then copy the OS/2 zip it made and tested
+#               into build/dist
 #   make install     install under PREFIX (default /usr/local), or DESTDIR
 #   make uninstall   remove what the last make install installed
 #   make deb         build the Debian packages into build/deb
@@ -22,6 +27,7 @@ CHECK_BUILD ?= build-check
 FUZZ_BUILD ?= build-fuzz
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
+OS2_BUILD ?= build-os2
 CHECK_ARGS = -DBUILD_TESTING=ON -DKOVANE_M32=ON -DKOVANE_WIN32=ON \
   -DKOVANE_SANITIZERS=ON -DKOVANE_FUZZ=ON
 FUZZ_SECONDS ?= 600
@@ -41,7 +47,7 @@ override DESTDIR := $(if $(DESTDIR),$(abspath $(DESTDIR)))
 # wrote into the build directory, also when they fail.
 give_back = trap 'tools/return_to_owner.sh $(1)' EXIT;
 
-.PHONY: all configure check demo bench win32 win64 dist-win install uninstall deb fuzz clean
+.PHONY: all configure check demo bench win32 win64 dist-win os2 dist-os2 install uninstall deb fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -71,6 +77,7 @@ bench:
 	$(BUILD)/crafted_bench_m32
 	bench/callgrind_counts.sh $(BUILD)
 	bench/run_rexx_bench.sh $(BUILD)
+	bench/os2_lock_bench.sh $(BUILD)
 
 # The Windows DLL into build directory $(1), for mingw-w64 processor $(2).
 windows_dll = cmake -S . -B $(1) -DKOVANE_WIN32_DLL=ON \
@@ -94,6 +101,24 @@ dist-win: check
 	cp $(CHECK_BUILD)/dist/kovane-$(VERSION)-win32.zip \
 	  $(CHECK_BUILD)/dist/kovane-$(VERSION)-win64.zip $(BUILD)/dist/
 	ls -l $(BUILD)/dist/kovane-$(VERSION)-win*.zip
+
+# Open Watcom is found through WATCOM, as any cross toolchain is.
+os2:
+	@tools/os2_tools.sh watcom
+	PATH="$(WATCOM)/binl64:$(WATCOM)/binl:$$PATH" && export PATH && \
+	cmake -S . -B $(OS2_BUILD) -DKOVANE_OS2_DLL=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/openwatcom-os2.cmake \
+	  -DCMAKE_BUILD_TYPE=Release && \
+	cmake --build $(OS2_BUILD) -j $(JOBS) --target kovane
+
+# As with the Windows zips: make check makes the OS/2 zip from the DLL its
+# OS/2 tests ran, and one of them unpacks and runs it.
+dist-os2:
+	@tools/os2_tools.sh all
+	$(MAKE) check
+	mkdir -p $(BUILD)/dist
+	cp $(CHECK_BUILD)/dist/kovane-$(VERSION)-os2.zip $(BUILD)/dist/
+	ls -l $(BUILD)/dist/kovane-$(VERSION)-os2.zip
 
 # Only the library is built: it is all that is installed.
 install:
@@ -123,4 +148,4 @@ fuzz:
 	rexx=$$?; wait $$! && exit $$rexx
 
 clean:
-	rm -rf $(BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
+	rm -rf $(BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD) $(WIN64_BUILD) $(OS2_BUILD)

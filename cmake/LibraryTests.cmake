@@ -66,7 +66,10 @@ set(REXX_TEST_SOURCES
   tests/rexx_layer/register_test.cpp
   tests/rexx_layer/registry_test.cpp
   tests/rexx_layer/oom_test.cpp
-  tests/rexx_layer/platform_test.cpp)
+  tests/rexx_layer/platform_test.cpp
+  tests/rexx_layer/cases_test.cpp
+  tests/cases/rexx_cases.cpp
+  tests/cases/handle_cases.cpp)
 foreach(variant regina os2)
   set(core rexx_core_${variant})
   add_library(${core} STATIC ${REXX_SOURCES} rexx/binding.cpp

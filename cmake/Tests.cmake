@@ -31,7 +31,10 @@ add_executable(store_tests
   tests/store/oom_test.cpp
   tests/store/layout_test.cpp
   tests/store/index_test.cpp
-  tests/store/hash_test.cpp)
+  tests/store/hash_test.cpp
+  tests/store/cases_test.cpp
+  tests/cases/store_cases.cpp
+  tests/cases/hash_cases.cpp)
 target_include_directories(store_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(store_tests PRIVATE store_core GTest::gtest_main)
 if(KOVANE_EXPECT_POINTER)
@@ -50,5 +53,8 @@ if(NOT KOVANE_STORE_ONLY)
   include(cmake/Docs.cmake)
   if(KOVANE_WIN32)
     include(cmake/Win32.cmake)
+  endif()
+  if(NOT KOVANE_M32_LIBRARY)
+    include(cmake/Os2.cmake)
   endif()
 endif()

@@ -10,6 +10,8 @@
  *     any non-zero return is a failure), pool buffers back with DosFreeMem,
  *     stem names upper-cased for ASCII letters only.
  */
+#include "compat.h"
+
 #if defined(__OS2__) || defined(KOVANE_OS2)
 #define KOVANE_BIND_OS2 1
 #define INCL_DOSMEMMGR
@@ -28,7 +30,12 @@ void bind_pool(SHVBLOCK *block)
 
 void bind_register(const char *name, RexxFunctionHandler *entry)
 {
+#if defined(__OS2__)
+    // OS/2's header takes any entry point, as a PFN.
+    RexxRegisterFunctionExe(name, (PFN)entry);
+#else
     RexxRegisterFunctionExe(name, entry);
+#endif
 }
 
 void bind_deregister(const char *name)

@@ -13,6 +13,17 @@
 #define INCL_RXFUNC
 #include <rexxsaa.h>
 
+/* The types of an external function's first and fourth arguments (the
+   name it was called by, the queue name) as the platform's header writes
+   RexxFunctionHandler: OS/2's are not const. The library reads neither. */
+#if defined(__OS2__)
+typedef PUCHAR rexx_name_arg;
+typedef PSZ rexx_queue_arg;
+#else
+typedef PCSZ rexx_name_arg;
+typedef PCSZ rexx_queue_arg;
+#endif
+
 /* One variable-pool request; the reply is in block->shvret. */
 void bind_pool(SHVBLOCK *block);
 

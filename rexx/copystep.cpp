@@ -7,6 +7,8 @@
  * allocates nothing once the position entry exists. A copy's walk starts
  * at its first key, wherever the source's stood.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "registry.h"

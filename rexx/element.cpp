@@ -6,6 +6,8 @@
  * was; arrdrop keeps the array's stored walk position naming a live
  * entry. A dropped array's handle is refused from then on (registry.h).
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "registry.h"

@@ -5,6 +5,8 @@
  * the interpreter's buffer; longer ones in a buffer from the interpreter's
  * allocator, which the interpreter frees.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include <string.h>

@@ -20,7 +20,8 @@ enum {
 /* The external-function signature, exported with C linkage. */
 #define REXX_FUNCTION(name)                                                  \
     extern "C" KOVANE_EXPORT APIRET APIENTRY name(                           \
-        PCSZ called_as, ULONG argc, PRXSTRING argv, PCSZ queue,              \
+        rexx_name_arg called_as, ULONG argc, PRXSTRING argv,                 \
+        rexx_queue_arg queue,                                                \
         PRXSTRING retstr)
 
 /* What a function accepts. */

@@ -10,7 +10,8 @@
 #define KOVANE_VERSION_TEXT "1.0.0"
 
 #define DECLARE_REXX_FUNCTION(name)                                          \
-    extern "C" APIRET APIENTRY name(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING)
+    extern "C" APIRET APIENTRY name(rexx_name_arg, ULONG, PRXSTRING,          \
+                                    rexx_queue_arg, PRXSTRING)
 
 DECLARE_REXX_FUNCTION(arrnew);
 DECLARE_REXX_FUNCTION(arrset);

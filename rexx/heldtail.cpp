@@ -20,6 +20,8 @@
  * start "Y.", the caller's X. with the empty tail is saved first and put
  * back at the end.
  */
+#include "compat.h"
+
 #include "tostem.h"
 
 #include "alloc.h"

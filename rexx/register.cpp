@@ -4,6 +4,8 @@
  * withdraw them), and arrversion. Registration state lives in the
  * interpreter; the library keeps no record of it.
  */
+#include "compat.h"
+
 #include "frame.h"
 
 #include "functions.h"
@@ -41,8 +43,8 @@ REXX_FUNCTION(arrloadfuncs)
         return rc;
     // Every row is tried; a name the interpreter refuses (one already
     // registered, say) is the interpreter's business.
-    for (const func_row &row : func_table)
-        bind_register(row.name, row.entry);
+    for (size_t i = 0; i < KOVANE_COUNT_OF(func_table); ++i)
+        bind_register(func_table[i].name, func_table[i].entry);
     result_flag(retstr, '0');
     return RC_OK;
 }
@@ -53,8 +55,8 @@ REXX_FUNCTION(arrdropfuncs)
     ULONG rc = check_call(NO_ARGS, argc, argv, NULL);
     if (rc)
         return rc;
-    for (const func_row &row : func_table)
-        bind_deregister(row.name);
+    for (size_t i = 0; i < KOVANE_COUNT_OF(func_table); ++i)
+        bind_deregister(func_table[i].name);
     result_flag(retstr, '0');
     return RC_OK;
 }

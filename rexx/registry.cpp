@@ -26,14 +26,11 @@
  * A build with KOVANE_REGISTRY_MUTEX guards everything, lookups included,
  * with one std::mutex instead: the benchmark's yardstick.
  */
-#include "registry.h"
+#include "compat.h"
 
-#include "alloc.h"
-#include "secret.h"
+// Before registry.h: the REXX header it brings in includes os2.h, which
+// would then give none of the calls spin.h asks for.
 #include "spin.h"
-
-#include <atomic>
-
 #ifdef KOVANE_REGISTRY_MUTEX
 #include <mutex>
 #endif
@@ -41,53 +38,64 @@
 #include <pthread.h>
 #endif
 
+#include "registry.h"
+
+#include "alloc.h"
+#include "atomic.h"
+#include "secret.h"
+
 namespace {
 
 /* A live array's address and its handle's check, or a zero address. The
    address is kept as it is, a pointer to the table block, so that tools
    that look for leaks see every live array reachable. */
 struct slot {
-    std::atomic<uintptr_t> address;
-    std::atomic<uintptr_t> check;
+    volatile uintptr_t address;
+    volatile uintptr_t check;
 };
-static_assert(sizeof(slot) == REGISTRY_SLOT_BYTES, "two words");
+KOVANE_STATIC_ASSERT(sizeof(slot) == REGISTRY_SLOT_BYTES, "two words");
 
 struct slot_array {
     size_t capacity;      // a power of two, fixed once the array is made
     slot_array *outgrown; // the array this one replaced, or NULL
 };
-static_assert(sizeof(slot_array) == REGISTRY_HEADER_BYTES, "two words");
+KOVANE_STATIC_ASSERT(sizeof(slot_array) == REGISTRY_HEADER_BYTES, "two words");
 
 inline slot *slots_of(slot_array *a)
 {
     return (slot *)(a + 1);
 }
 
-std::atomic<slot_array *> current(NULL);
-std::atomic<unsigned> version(0); // odd while a change is under way
+volatile uintptr_t current_array = 0; // the slot_array lookups read
+volatile uintptr_t version = 0; // odd while a change is under way
 size_t live = 0;
 uint32_t generation = 0; // of the next array, under the lock
+
+inline slot_array *current(int order)
+{
+    return (slot_array *)pointer_load(&current_array, order);
+}
 
 #ifdef KOVANE_REGISTRY_MUTEX
 std::mutex guard;
 void take() { guard.lock(); }
 void unlock() { guard.unlock(); }
 #else
-std::atomic<bool> busy(false);
+volatile uintptr_t busy = 0;
 
 void take()
 {
     // Waiters read the flag, which stays in their own cache, and try to
     // take it only once it looks free.
     unsigned rounds = 0;
-    while (busy.exchange(true, std::memory_order_acquire))
-        while (busy.load(std::memory_order_relaxed))
+    while (word_exchange(&busy, 1))
+        while (word_load(&busy, ORDER_RELAXED))
             wait_round(&rounds);
 }
 
 void unlock()
 {
-    busy.store(false, std::memory_order_release);
+    word_store(&busy, 0, ORDER_RELEASE);
 }
 #endif
 
@@ -115,14 +123,12 @@ void lock()
    needed. */
 void begin_change()
 {
-    version.store(version.load(std::memory_order_relaxed) + 1,
-                  std::memory_order_relaxed);
+    word_store(&version, word_load(&version, ORDER_RELAXED) + 1, ORDER_RELAXED);
 }
 
 void end_change()
 {
-    version.store(version.load(std::memory_order_relaxed) + 1,
-                  std::memory_order_release);
+    word_store(&version, word_load(&version, ORDER_RELAXED) + 1, ORDER_RELEASE);
 }
 
 size_t home_of(uintptr_t address, size_t mask)
@@ -144,7 +150,7 @@ size_t find_slot(slot_array *a, uintptr_t address)
     size_t mask = a->capacity - 1, i = home_of(address, mask);
     slot *s = slots_of(a);
     for (size_t n = 0; n < mask; ++n, i = (i + 1) & mask) {
-        uintptr_t at = s[i].address.load(std::memory_order_acquire);
+        uintptr_t at = word_load(&s[i].address, ORDER_ACQUIRE);
         if (!at || at == address)
             break;
     }
@@ -158,15 +164,15 @@ bool holds(slot_array *a, uintptr_t handle)
         return false;
     uintptr_t address = handle & HANDLE_ADDRESS_BITS;
     slot *s = &slots_of(a)[find_slot(a, address)];
-    return s->address.load(std::memory_order_acquire) == address &&
-           s->check.load(std::memory_order_acquire) == (handle & HANDLE_CHECK_BITS);
+    return word_load(&s->address, ORDER_ACQUIRE) == address &&
+           word_load(&s->check, ORDER_ACQUIRE) == (handle & HANDLE_CHECK_BITS);
 }
 
 /* Fills slot s; under begin_change unless no lookup can see it yet. */
 void put(slot *s, uintptr_t address, uintptr_t check)
 {
-    s->check.store(check, std::memory_order_release);
-    s->address.store(address, std::memory_order_release);
+    word_store(&s->check, check, ORDER_RELEASE);
+    word_store(&s->address, address, ORDER_RELEASE);
 }
 
 /* Empties slot i. Each later array of the probe run whose home does not
@@ -177,12 +183,12 @@ void close_gap(slot_array *a, size_t i)
     size_t mask = a->capacity - 1;
     slot *s = slots_of(a);
     for (size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
-        uintptr_t at = s[j].address.load(std::memory_order_relaxed);
+        uintptr_t at = word_load(&s[j].address, ORDER_RELAXED);
         if (!at)
             break;
         size_t from_home = (j - home_of(at, mask)) & mask;
         if (from_home >= ((j - i) & mask)) {
-            put(&s[i], at, s[j].check.load(std::memory_order_relaxed));
+            put(&s[i], at, word_load(&s[j].check, ORDER_RELAXED));
             i = j;
         }
     }
@@ -198,7 +204,7 @@ size_t capacity_of(slot_array *a)
    or a larger power of two. */
 size_t slots_for(size_t n)
 {
-    size_t have = capacity_of(current.load(std::memory_order_relaxed));
+    size_t have = capacity_of(current(ORDER_RELAXED));
     size_t want = have ? have : (size_t)REGISTRY_MIN_SLOTS;
     while (n * 2 > want)
         want *= 2;
@@ -217,16 +223,16 @@ slot_array *new_slot_array(size_t n)
    lookup, and makes it the current one; the old one stays readable. */
 void grow_into(slot_array *fresh)
 {
-    slot_array *old = current.load(std::memory_order_relaxed);
+    slot_array *old = current(ORDER_RELAXED);
     for (size_t i = 0; i < capacity_of(old); ++i) {
         slot *from = &slots_of(old)[i];
-        uintptr_t at = from->address.load(std::memory_order_relaxed);
+        uintptr_t at = word_load(&from->address, ORDER_RELAXED);
         if (at)
             put(&slots_of(fresh)[find_slot(fresh, at)], at,
-                from->check.load(std::memory_order_relaxed));
+                word_load(&from->check, ORDER_RELAXED));
     }
     fresh->outgrown = old;
-    current.store(fresh, std::memory_order_release);
+    pointer_store(&current_array, fresh, ORDER_RELEASE);
 }
 
 /* Makes room for one more array: false when memory runs out. Called and
@@ -235,7 +241,7 @@ void grow_into(slot_array *fresh)
    again. */
 bool room_for_one(slot_array **spare)
 {
-    while (slots_for(live + 1) > capacity_of(current.load(std::memory_order_relaxed))) {
+    while (slots_for(live + 1) > capacity_of(current(ORDER_RELAXED))) {
         size_t want = slots_for(live + 1);
         if (capacity_of(*spare) >= want) {
             grow_into(*spare);
@@ -316,7 +322,7 @@ uintptr_t registry_add(hash_table *table)
     bool room = room_for_one(&spare);
     if (room) {
         handle = address | next_check(key);
-        slot_array *a = current.load(std::memory_order_relaxed);
+        slot_array *a = current(ORDER_RELAXED);
         begin_change();
         put(&slots_of(a)[find_slot(a, address)], address, handle & HANDLE_CHECK_BITS);
         end_change();
@@ -330,7 +336,7 @@ uintptr_t registry_add(hash_table *table)
 bool registry_remove(uintptr_t handle)
 {
     lock();
-    slot_array *a = current.load(std::memory_order_relaxed);
+    slot_array *a = current(ORDER_RELAXED);
     bool found = handle && holds(a, handle);
     if (found) {
         begin_change();
@@ -350,29 +356,34 @@ hash_table *registry_find(uintptr_t handle)
     bool found = false;
 #ifndef KOVANE_REGISTRY_MUTEX
     for (int tries = 0; tries < 8; ++tries) {
-        unsigned before = version.load(std::memory_order_acquire);
+        uintptr_t before = word_load(&version, ORDER_ACQUIRE);
         if (before & 1) {
             cpu_pause();
             continue;
         }
-        found = holds(current.load(std::memory_order_acquire), handle);
-        if (version.load(std::memory_order_relaxed) == before)
+        found = holds(current(ORDER_ACQUIRE), handle);
+        if (word_load(&version, ORDER_RELAXED) == before)
             return found ? (hash_table *)address : NULL;
     }
 #endif
     lock();
-    found = holds(current.load(std::memory_order_relaxed), handle);
+    found = holds(current(ORDER_RELAXED), handle);
     unlock();
     return found ? (hash_table *)address : NULL;
 }
 
 #ifdef KOVANE_TEST_HOOKS
+uintptr_t registry_check_for(uint32_t generation)
+{
+    return check_bits_of(shuffled(generation, process_secret()));
+}
+
 void registry_flush(void)
 {
     lock();
-    slot_array *a = current.load(std::memory_order_relaxed);
+    slot_array *a = current(ORDER_RELAXED);
     if (live == 0) {
-        current.store(NULL, std::memory_order_relaxed);
+        pointer_store(&current_array, NULL, ORDER_RELAXED);
     } else {
         slot_array *keep = a;
         a = a->outgrown;

@@ -36,9 +36,9 @@
 #ifndef KOVANE_REGISTRY_H
 #define KOVANE_REGISTRY_H
 
-#include "table.h"
+#include "compat.h"
 
-#include <stdint.h>
+#include "table.h"
 
 /* The bits of a handle that hold the table's address; the others hold the
    check. */
@@ -55,9 +55,9 @@ enum { CHECK_VALUE_BITS = 16 + 4 };
 #else
 enum { CHECK_VALUE_BITS = 12 };
 #endif
-static_assert(TABLE_ALIGN == (1 << (CHECK_VALUE_BITS % 16)) ||
-                  TABLE_ALIGN == (1 << CHECK_VALUE_BITS),
-              "the check fills the bits the table's alignment leaves");
+KOVANE_STATIC_ASSERT(TABLE_ALIGN == (1 << (CHECK_VALUE_BITS % 16)) ||
+                         TABLE_ALIGN == (1 << CHECK_VALUE_BITS),
+                     "the check fills the bits the table's alignment leaves");
 
 /* The smallest slot array. Each slot array is one block: a header of two
    words, then its slots, two pointer-size words each. */
@@ -76,6 +76,9 @@ bool registry_remove(uintptr_t handle);
 /* The live array that handle names, or NULL. */
 hash_table *registry_find(uintptr_t handle);
 #ifdef KOVANE_TEST_HOOKS
+/* The check bits of the array made in the given generation (the first
+   array of the process is generation 0), under the process secret. */
+uintptr_t registry_check_for(uint32_t generation);
 /* Frees the slot arrays that no array needs (all of them while no array
    lives): tests call it, with no other thread in the
    registry, to find the heap as it was before any array was made. */

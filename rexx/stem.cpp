@@ -19,6 +19,8 @@
  * variables' saved values), or the array arrfromstem was building, are
  * lost with it.
  */
+#include "compat.h"
+
 #include "tostem.h"
 
 #include "alloc.h"

@@ -8,12 +8,21 @@
  * A failed allocation returns NULL and, for mem_realloc, leaves the old
  * block as it was; mem_free(NULL) does nothing. A block from
  * mem_zalloc_aligned goes back through mem_free_aligned with the same
- * alignment, never through mem_free: Windows keeps such blocks apart.
+ * alignment, never through mem_free: Windows keeps such blocks apart, and
+ * OS/2, which has no aligned allocator, carves them out of larger ones.
  */
 #ifndef KOVANE_ALLOC_H
 #define KOVANE_ALLOC_H
 
-#include <stddef.h>
+#include "compat.h"
+
+/* The first multiple of align (a power of two) at least `below` bytes into
+   raw, for an aligned block carved out of a larger one; the words just
+   under it keep what its release needs. */
+inline void *carve_aligned(void *raw, size_t below, size_t align)
+{
+    return (void *)(((uintptr_t)raw + below + align - 1) & ~(uintptr_t)(align - 1));
+}
 
 #ifndef KOVANE_TEST_HOOKS
 #include <stdlib.h>
@@ -35,8 +44,15 @@ inline void *mem_zalloc_aligned(size_t n, size_t align)
 {
     if (heap_aligns(align))
         return calloc(n, 1);
-#ifdef _WIN32
+#if defined(_WIN32)
     void *p = _aligned_malloc(n, align);
+#elif defined(__OS2__)
+    // No aligned allocator: the block is carved out of a larger one whose
+    // address is kept in the word just below it.
+    void *raw = malloc(n + align + sizeof(void *));
+    void *p = raw ? carve_aligned(raw, sizeof(void *), align) : NULL;
+    if (p)
+        ((void **)p)[-1] = raw;
 #else
     void *p;
     if (posix_memalign(&p, align, n) != 0)
@@ -49,9 +65,14 @@ inline void *mem_zalloc_aligned(size_t n, size_t align)
 
 inline void mem_free_aligned(void *p, size_t align)
 {
-#ifdef _WIN32
+#if defined(_WIN32)
     if (!heap_aligns(align)) {
         _aligned_free(p);
+        return;
+    }
+#elif defined(__OS2__)
+    if (p && !heap_aligns(align)) {
+        free(((void **)p)[-1]);
         return;
     }
 #endif

@@ -8,41 +8,52 @@
  * Invariant: live_blocks and live_bytes equal what has been handed out and
  * not yet given back.
  */
+#include "compat.h"
+
 #include "alloc.h"
 
-#include <atomic>
-#include <stdint.h>
+#include "atomic.h"
+
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-// A header of max_align_t size keeps the user block aligned like malloc's.
+// A header as large as the most aligned plain type keeps the user block
+// aligned like malloc's.
 union block_header {
     size_t size;
-    max_align_t align;
+    long double ld;
+    long long ll;
+    void *p;
 };
 
-std::atomic<long> attempts{0};
-std::atomic<long> fail_nth{0};
-std::atomic<bool> fail_sticky{false};
-std::atomic<long> live_blocks{0};
-std::atomic<long long> live_bytes{0};
+volatile uintptr_t attempts = 0;
+volatile uintptr_t fail_nth = 0; // 0: no failure planned
+volatile uintptr_t fail_sticky = 0;
+volatile uintptr_t live_blocks = 0;
+volatile uint64_t live_bytes = 0;
 
 bool should_fail()
 {
-    long n = ++attempts;
-    long nth = fail_nth.load();
-    if (nth <= 0)
+    uintptr_t n = word_add(&attempts, 1);
+    uintptr_t nth = word_load(&fail_nth, ORDER_RELAXED);
+    if (nth == 0)
         return false;
-    return fail_sticky.load() ? n >= nth : n == nth;
+    return word_load(&fail_sticky, ORDER_RELAXED) ? n >= nth : n == nth;
+}
+
+/* Counts a block of n bytes in (in true) or out. */
+void count_block(size_t n, bool in)
+{
+    word_add(&live_blocks, in ? 1 : (uintptr_t)-1);
+    wide_add(&live_bytes, in ? (uint64_t)n : 0 - (uint64_t)n);
 }
 
 void *account(block_header *h, size_t n)
 {
     h->size = n;
-    ++live_blocks;
-    live_bytes += (long long)n;
+    count_block(n, true);
     return h + 1;
 }
 
@@ -76,7 +87,7 @@ void *mem_realloc(void *p, size_t n)
     if (!h)
         return NULL;
     h->size = n;
-    live_bytes += (long long)n - (long long)old_size;
+    wide_add(&live_bytes, (uint64_t)n - (uint64_t)old_size);
     return h + 1;
 }
 
@@ -85,8 +96,7 @@ void mem_free(void *p)
     if (!p)
         return;
     block_header *h = (block_header *)p - 1;
-    --live_blocks;
-    live_bytes -= (long long)h->size;
+    count_block(h->size, false);
     free(h);
 }
 
@@ -98,12 +108,10 @@ void *mem_zalloc_aligned(size_t n, size_t align)
     char *raw = (char *)calloc(below + align + n, 1);
     if (!raw)
         return NULL;
-    uintptr_t at = ((uintptr_t)raw + below + align - 1) & ~(uintptr_t)(align - 1);
-    size_t *words = (size_t *)at;
+    size_t *words = (size_t *)carve_aligned(raw, below, align);
     words[-1] = n;
     memcpy(&words[-2], &raw, sizeof raw);
-    ++live_blocks;
-    live_bytes += (long long)n;
+    count_block(n, true);
     return words;
 }
 
@@ -115,27 +123,26 @@ void mem_free_aligned(void *p, size_t align)
     size_t *words = (size_t *)p;
     char *raw;
     memcpy(&raw, &words[-2], sizeof raw);
-    --live_blocks;
-    live_bytes -= (long long)words[-1];
+    count_block(words[-1], false);
     free(raw);
 }
 
 void mem_fail_at(long nth, bool sticky)
 {
-    attempts = 0;
-    fail_sticky = sticky;
-    fail_nth = nth;
+    word_store(&attempts, 0, ORDER_RELAXED);
+    word_store(&fail_sticky, sticky, ORDER_RELAXED);
+    word_store(&fail_nth, nth > 0 ? (uintptr_t)nth : 0, ORDER_RELAXED);
 }
 
 void mem_fail_off(void)
 {
-    fail_nth = 0;
-    fail_sticky = false;
-    attempts = 0;
+    word_store(&fail_nth, 0, ORDER_RELAXED);
+    word_store(&fail_sticky, 0, ORDER_RELAXED);
+    word_store(&attempts, 0, ORDER_RELAXED);
 }
 
 bool mem_inject_failure(void) { return should_fail(); }
 
-long mem_attempts(void) { return attempts.load(); }
-long mem_live_blocks(void) { return live_blocks.load(); }
-long long mem_live_bytes(void) { return live_bytes.load(); }
+long mem_attempts(void) { return (long)word_load(&attempts, ORDER_RELAXED); }
+long mem_live_blocks(void) { return (long)word_load(&live_blocks, ORDER_RELAXED); }
+long long mem_live_bytes(void) { return (long long)wide_add(&live_bytes, 0); }

@@ -5,6 +5,8 @@
  * bytes, overlapping the loop's last block, so every byte is read and no
  * read goes past the key.
  */
+#include "compat.h"
+
 #include "hash.h"
 
 #include "secret.h"

@@ -19,8 +19,8 @@
 #ifndef KOVANE_HASH_H
 #define KOVANE_HASH_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include "compat.h"
+
 #include <string.h>
 
 /* The seed of one table's index. len is odd. */

@@ -11,6 +11,8 @@
  * O(N) and waits for the count to double again. Nothing here ever makes an
  * operation fail or changes what it returns.
  */
+#include "compat.h"
+
 #include "table.h" // and so index.h, after the layout it needs
 
 #include "alloc.h"
@@ -18,11 +20,11 @@
 #include <string.h>
 
 #ifdef KOVANE_TEST_HOOKS
-enum : uint32_t { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
+enum { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
 uint32_t index_run_bound = 384;
 uint32_t index_max_count = INDEX_MAX_COUNT;
 #else
-enum : uint32_t { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
+enum { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
 #endif
 
 /* Puts an entry into the first free slot of its probe run; returns how
@@ -168,7 +170,8 @@ static void links_fill(const hash_table *table, key_index *ix)
         uint32_t newer = NO_LINK;
         for (hash_entry *e = table->head[b]; e; e = e->next) {
             uint32_t l = ix->link_used++;
-            ix->links[l] = {e, newer, NO_LINK};
+            chain_link link = {e, newer, NO_LINK};
+            ix->links[l] = link;
             if (newer != NO_LINK)
                 ix->links[newer].older = l;
             else
@@ -263,7 +266,8 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at,
     if (at == NO_LINK) {
         *run = slot_put(ix->slots, ix->mask, h, l, e);
     } else {
-        ix->slots[at] = {h, l, e};
+        index_slot slot = {h, l, e};
+        ix->slots[at] = slot;
         *run = (at - h) & ix->mask;
     }
     return true;

@@ -32,7 +32,7 @@
 /* Included by table.h, after the layout of tables and entries. */
 #include "table.h"
 
-enum : uint32_t { NO_LINK = 0xFFFFFFFFu };
+const uint32_t NO_LINK = 0xFFFFFFFFu;
 
 /* 16 bytes in 64 bits, 12 in 32: the hash is kept so that a probe rarely
    reads an entry that is not the one sought, and slots move without
@@ -65,20 +65,20 @@ struct key_index {
     uint32_t oldest[TABLE_BUCKETS]; /* link of each chain's last entry */
 };
 
-/* The largest power of two of T that one allocation can hold, at most
-   2^31 so that link numbers and masks fit 32 bits. */
-template <class T> constexpr uint32_t max_elements()
-{
-    uint32_t n = 1u << 31;
-    while (n > SIZE_MAX / sizeof(T))
-        n >>= 1;
-    return n;
-}
-constexpr uint32_t MAX_SLOTS = max_elements<index_slot>();
-constexpr uint32_t MAX_LINKS = max_elements<chain_link>();
+/* The largest power of two of elements of `size` bytes that one
+   allocation can hold, at most 2^31 so that link numbers and masks fit 32
+   bits (a 32-bit system holds 2^27 to 2^28 of the index's elements). */
+#define POW2_ELEMENTS_FIT(size)                                             \
+    (SIZE_MAX / (size) >= 0x80000000u ? 0x80000000u                         \
+     : SIZE_MAX / (size) >= 0x40000000u ? 0x40000000u                       \
+     : SIZE_MAX / (size) >= 0x20000000u ? 0x20000000u                       \
+     : SIZE_MAX / (size) >= 0x10000000u ? 0x10000000u                       \
+     : SIZE_MAX / (size) >= 0x08000000u ? 0x08000000u : 0x04000000u)
+const uint32_t MAX_SLOTS = POW2_ELEMENTS_FIT(sizeof(index_slot));
+const uint32_t MAX_LINKS = POW2_ELEMENTS_FIT(sizeof(chain_link));
 /* The most entries an index holds: its slot array at most half full when
    filled, its link array with room for half as many again. */
-constexpr uint32_t INDEX_MAX_COUNT =
+const uint32_t INDEX_MAX_COUNT =
     MAX_SLOTS / 4 < MAX_LINKS / 2 ? MAX_SLOTS / 4 : MAX_LINKS / 2;
 
 /* A chain this long, met when a new key is linked into it, makes the
@@ -98,7 +98,7 @@ extern uint32_t index_max_count; /* INDEX_MAX_COUNT; tests lower it */
 #define INDEX_RUN_BOUND index_run_bound
 #define INDEX_COUNT_LIMIT index_max_count
 #else
-enum : uint32_t { INDEX_RUN_BOUND = 384 };
+enum { INDEX_RUN_BOUND = 384 };
 #define INDEX_COUNT_LIMIT INDEX_MAX_COUNT
 #endif
 

@@ -24,6 +24,16 @@
 #define KOVANE_API
 #endif
 
+/* Their calling convention: the platform's own for calls between modules,
+   which on OS/2 is the system linkage. */
+#ifndef KOVANE_CALL
+#if defined(__OS2__)
+#define KOVANE_CALL _System
+#else
+#define KOVANE_CALL
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -36,14 +46,14 @@ typedef struct hash_table hash_table;
  * Returns the table, owned by the caller until kovane_delete, or NULL when
  * memory cannot be obtained.
  */
-KOVANE_API hash_table *kovane_new(void);
+KOVANE_API hash_table *KOVANE_CALL kovane_new(void);
 
 /*
  * Frees the table, every key and value in it, and its internal settings.
  * Every descriptor handed out for it becomes invalid; the table must not be
  * used afterwards.
  */
-KOVANE_API void kovane_delete(hash_table *table);
+KOVANE_API void KOVANE_CALL kovane_delete(hash_table *table);
 
 /*
  * Stores a copy of value under a copy of key, replacing any earlier value.
@@ -52,7 +62,7 @@ KOVANE_API void kovane_delete(hash_table *table);
  * Returns 1 on success. Returns 0 when memory cannot be obtained: a key that
  * was new is then not added, and a key that existed keeps its old value.
  */
-KOVANE_API int kovane_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
+KOVANE_API int KOVANE_CALL kovane_set(hash_table *table, const RXSTRING *key, const RXSTRING *value);
 
 /*
  * Looks up key. Returns the stored entry's own value descriptor, or NULL
@@ -61,13 +71,13 @@ KOVANE_API int kovane_set(hash_table *table, const RXSTRING *key, const RXSTRING
  * place (its strptr may change; an empty value has a NULL strptr). The
  * caller may overwrite the value's bytes but not change its length.
  */
-KOVANE_API RXSTRING *kovane_get(hash_table *table, const RXSTRING *key);
+KOVANE_API RXSTRING *KOVANE_CALL kovane_get(hash_table *table, const RXSTRING *key);
 
 /*
  * Removes key and its value, if present; an absent key changes nothing.
  * Descriptors handed out for that key become invalid.
  */
-KOVANE_API void kovane_drop(hash_table *table, const RXSTRING *key);
+KOVANE_API void KOVANE_CALL kovane_drop(hash_table *table, const RXSTRING *key);
 
 /*
  * Steps through the table one entry per call, allocating nothing.
@@ -78,7 +88,7 @@ KOVANE_API void kovane_drop(hash_table *table, const RXSTRING *key);
  * bucket; updating a value never changes it. A cursor stays usable while
  * its key stays in the table; one whose key was dropped must not be passed.
  */
-KOVANE_API int kovane_iterate(hash_table *table, RXSTRING *cursor,
+KOVANE_API int KOVANE_CALL kovane_iterate(hash_table *table, RXSTRING *cursor,
                    RXSTRING **key_out, RXSTRING **value_out);
 
 #ifdef __cplusplus

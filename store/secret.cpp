@@ -10,9 +10,12 @@
  * differ; on OS/2, which has no random source, it is what serves, with the
  * high-resolution timer for the clock. Every output is SipHash-2-4 of a counter under the secret.
  */
+#include "compat.h"
+
 #include "secret.h"
 
-#include <atomic>
+#include "atomic.h"
+
 #include <string.h>
 #include <time.h>
 
@@ -40,10 +43,12 @@ extern "C" BOOLEAN WINAPI SystemFunction036(PVOID buffer, ULONG length);
 namespace {
 
 enum { UNDRAWN, DRAWING, READY };
-std::atomic<int> state{UNDRAWN};
-std::atomic<uint64_t> key0{0}, key1{0};
-std::atomic<uint64_t> derived{0}; // process_secret, made with the key
-std::atomic<uint64_t> counter{0};
+volatile uintptr_t state = UNDRAWN;
+// Written before state turns READY and read only after it has: the state
+// word's release and acquire order them.
+uint64_t key0 = 0, key1 = 0;
+uint64_t derived = 0; // process_secret, made with the key
+volatile uint64_t counter = 0;
 
 inline uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
@@ -58,7 +63,7 @@ inline void sip_round(uint64_t &v0, uint64_t &v1, uint64_t &v2, uint64_t &v3)
 /* Weak, but never failing: what can differ between processes and runs. */
 void fallback_key(uint64_t out[2])
 {
-    static std::atomic<uint64_t> calls{0};
+    static volatile uint64_t calls = 0;
     uint64_t k0 = (uint64_t)time(NULL), k1 = (uint64_t)clock();
 #if defined(_WIN32)
     LARGE_INTEGER t;
@@ -85,7 +90,7 @@ void fallback_key(uint64_t out[2])
 #endif
     int local = 0;
     uint64_t where = (uint64_t)(uintptr_t)&local ^ (uint64_t)(uintptr_t)&calls << 32;
-    uint64_t n = ++calls;
+    uint64_t n = wide_add(&calls, 1);
     out[0] = siphash_word(k0, k1, where ^ n);
     out[1] = siphash_word(k1, k0 ^ n, out[0] ^ (uint64_t)(uintptr_t)&fallback_key);
 }
@@ -102,7 +107,7 @@ void draw_key(uint64_t out[2])
    way has no thread left to finish it: the child draws its own. */
 void forked_child()
 {
-    state.store(UNDRAWN, std::memory_order_relaxed);
+    word_store(&state, UNDRAWN, ORDER_RELAXED);
 }
 
 pthread_once_t watching = PTHREAD_ONCE_INIT;
@@ -128,21 +133,20 @@ void (*draw_gate)(void) = NULL;
 void install_key(const uint64_t k[2])
 {
     watch_forks();
-    key0.store(k[0], std::memory_order_relaxed);
-    key1.store(k[1], std::memory_order_relaxed);
-    derived.store(siphash_word(k[0], k[1], 0), std::memory_order_relaxed);
+    key0 = k[0];
+    key1 = k[1];
+    derived = siphash_word(k[0], k[1], 0);
     counter = 0; // secret_fresh never uses counter 0
-    state.store(READY, std::memory_order_release);
+    word_store(&state, READY, ORDER_RELEASE);
 }
 
 /* Draws the secret if no thread has yet, or waits for the one drawing. */
 void ensure_drawn()
 {
-    if (state.load(std::memory_order_acquire) == READY)
+    if (word_load(&state, ORDER_ACQUIRE) == READY)
         return;
     watch_forks();
-    int expected = UNDRAWN;
-    if (state.compare_exchange_strong(expected, DRAWING)) {
+    if (word_swap_if(&state, UNDRAWN, DRAWING)) {
         uint64_t k[2];
 #ifdef KOVANE_TEST_HOOKS
         if (draw_gate)
@@ -153,7 +157,7 @@ void ensure_drawn()
         return;
     }
     unsigned rounds = 0;
-    while (state.load(std::memory_order_acquire) != READY)
+    while (word_load(&state, ORDER_ACQUIRE) != READY)
         wait_round(&rounds);
 }
 
@@ -179,14 +183,14 @@ uint64_t siphash_word(uint64_t k0, uint64_t k1, uint64_t m)
 }
 
 #ifdef KOVANE_TEST_HOOKS
-static std::atomic<bool> system_fails{false};
-void secret_system_fails(bool fails) { system_fails = fails; }
+static volatile uintptr_t system_fails = 0;
+void secret_system_fails(bool fails) { word_store(&system_fails, fails, ORDER_RELAXED); }
 #endif
 
 bool system_random(void *out, size_t n)
 {
 #ifdef KOVANE_TEST_HOOKS
-    if (system_fails)
+    if (word_load(&system_fails, ORDER_RELAXED))
         return false;
 #endif
 #if defined(_WIN32)
@@ -217,14 +221,13 @@ bool system_random(void *out, size_t n)
 uint64_t process_secret(void)
 {
     ensure_drawn();
-    return derived.load(std::memory_order_relaxed);
+    return derived;
 }
 
 uint64_t secret_fresh(void)
 {
     ensure_drawn();
-    return siphash_word(key0.load(std::memory_order_relaxed),
-                        key1.load(std::memory_order_relaxed), ++counter);
+    return siphash_word(key0, key1, wide_add(&counter, 1));
 }
 
 #ifdef KOVANE_TEST_HOOKS
@@ -236,7 +239,7 @@ void secret_fix(uint64_t seed)
 
 void secret_forget(void)
 {
-    state.store(UNDRAWN, std::memory_order_release);
+    word_store(&state, UNDRAWN, ORDER_RELEASE);
 }
 
 void secret_draw_gate(void (*gate)(void))

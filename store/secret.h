@@ -14,8 +14,8 @@
 #ifndef KOVANE_SECRET_H
 #define KOVANE_SECRET_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include "compat.h"
+
 
 /* 64 bits that stay the same for the life of the process and are known to
    no one outside it. */

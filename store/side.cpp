@@ -10,18 +10,18 @@
  * position on every step and every search the index. The index header is
  * made here, all zero, for the index to fill.
  */
-#include "table.h"
+#include "compat.h"
 
-static_assert(literal_bucket("abc", 3) == 683 && literal_bucket("\xff", 1) == 255,
-              "literal_bucket is the bucket function");
+#include "table.h"
 
 const RXSTRING KEY_DEFAULT = {10, (char *)"kovane_dft"};
 const RXSTRING KEY_POSITION = {9, (char *)"kovane_pk"};
 const RXSTRING KEY_INDEX = {INDEX_KEY_LENGTH, (char *)INDEX_KEY};
-static constexpr uint32_t DEFAULT_BUCKET = literal_bucket("kovane_dft", 10);
-static constexpr uint32_t POSITION_BUCKET = literal_bucket("kovane_pk", 9);
-static_assert(INDEX_BUCKET != DEFAULT_BUCKET && INDEX_BUCKET != POSITION_BUCKET,
-              "the index entry is alone in its side-table chain");
+/* bucket_of of the reserved keys (the tests check them). */
+enum { DEFAULT_BUCKET = 711, POSITION_BUCKET = 833 };
+KOVANE_STATIC_ASSERT((int)INDEX_BUCKET != (int)DEFAULT_BUCKET &&
+                         (int)INDEX_BUCKET != (int)POSITION_BUCKET,
+                     "the index entry is alone in its side-table chain");
 
 static uint32_t side_bucket(const RXSTRING *key)
 {
@@ -60,7 +60,7 @@ void side_drop(hash_table *table, const RXSTRING *key)
 
 key_index *index_header_new(hash_table *table)
 {
-    static const key_index blank = {};
+    static key_index blank; // all zero, never written
     RXSTRING bytes = {sizeof blank, (char *)&blank};
     bool had_side = table->side != NULL;
     if (!side_set(table, &KEY_INDEX, &bytes)) {

@@ -10,6 +10,8 @@
  * completes or, on memory exhaustion, leaves the table's keys and values
  * exactly as they were (the index may then have been set aside).
  */
+#include "compat.h"
+
 #include "table.h"
 
 #include "alloc.h"
@@ -42,13 +44,13 @@ uint32_t bucket_of(const RXSTRING *key)
     return h % TABLE_BUCKETS;
 }
 
-extern "C" KOVANE_EXPORT hash_table *kovane_new(void)
+extern "C" KOVANE_EXPORT hash_table *KOVANE_CALL kovane_new(void)
 {
     return (hash_table *)mem_zalloc_aligned(sizeof(hash_table), TABLE_ALIGN);
 }
 
 /* Inlined into both kinds of set: a call here was measured. */
-#define STORE_INLINE inline __attribute__((always_inline))
+#define STORE_INLINE KOVANE_ALWAYS_INLINE
 
 /* A new entry for key with a copy of value, not yet linked; NULL when
    memory runs out, with nothing left allocated. */
@@ -203,13 +205,13 @@ int table_set(hash_table *table, const RXSTRING *key, const RXSTRING *value)
     return store_value(table, key, value, true);
 }
 
-extern "C" KOVANE_EXPORT int kovane_set(hash_table *table, const RXSTRING *key,
+extern "C" KOVANE_EXPORT int KOVANE_CALL kovane_set(hash_table *table, const RXSTRING *key,
                                         const RXSTRING *value)
 {
     return table_set(table, key, value);
 }
 
-extern "C" KOVANE_EXPORT RXSTRING *kovane_get(hash_table *table,
+extern "C" KOVANE_EXPORT RXSTRING *KOVANE_CALL kovane_get(hash_table *table,
                                               const RXSTRING *key)
 {
     return table_get(table, key);
@@ -279,7 +281,7 @@ void table_drop(hash_table *table, const RXSTRING *key)
         free_entry(e);
 }
 
-extern "C" KOVANE_EXPORT void kovane_drop(hash_table *table,
+extern "C" KOVANE_EXPORT void KOVANE_CALL kovane_drop(hash_table *table,
                                           const RXSTRING *key)
 {
     table_drop(table, key);
@@ -306,7 +308,7 @@ void table_clear_contents(hash_table *table)
     table->side = NULL;
 }
 
-extern "C" KOVANE_EXPORT void kovane_delete(hash_table *table)
+extern "C" KOVANE_EXPORT void KOVANE_CALL kovane_delete(hash_table *table)
 {
     table_clear_contents(table);
     mem_free_aligned(table, TABLE_ALIGN);

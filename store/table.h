@@ -18,12 +18,12 @@
 #ifndef KOVANE_TABLE_H
 #define KOVANE_TABLE_H
 
+#include "compat.h"
+
 #include "export.h"
 #include "hash.h"
 #include "kovane.h"
 
-#include <stddef.h>
-#include <stdint.h>
 #include <string.h>
 
 enum { TABLE_BUCKETS = 1013 };
@@ -46,10 +46,10 @@ struct hash_table {
     hash_table *side;   /* settings table, NULL until first needed */
 };
 
-static_assert(sizeof(hash_table) == (TABLE_BUCKETS + 1) * sizeof(void *),
-              "a table is 1014 pointer-size slots");
-static_assert(offsetof(hash_entry, key) == sizeof(void *),
-              "the key descriptor directly follows next");
+KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 1) * sizeof(void *),
+                     "a table is 1014 pointer-size slots");
+KOVANE_STATIC_ASSERT(offsetof(hash_entry, key) == sizeof(void *),
+                     "the key descriptor directly follows next");
 
 /* Reserved keys of the side table: the default value and the walk position. */
 extern const RXSTRING KEY_DEFAULT; /* "kovane_dft" */
@@ -57,15 +57,6 @@ extern const RXSTRING KEY_POSITION; /* "kovane_pk" */
 
 /* h = (2h + b) mod 1013 over the key's bytes, each taken as 0..255. */
 uint32_t bucket_of(const RXSTRING *key);
-
-/* bucket_of, for a key known when compiling. */
-constexpr uint32_t literal_bucket(const char *s, size_t n)
-{
-    uint32_t h = 0;
-    for (size_t i = 0; i < n; ++i)
-        h = (2 * h + (unsigned char)s[i]) % TABLE_BUCKETS;
-    return h;
-}
 
 /* Keys are equal when lengths and bytes are; no byte is read for length 0. */
 inline bool same_key(const RXSTRING *a, const RXSTRING *b)
@@ -224,19 +215,19 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
 #include "index.h"
 
 /* The reserved side-table key whose value is the index header. Its bytes
-   are a constant here so that the bucket is worked out when compiling and
-   index_of compares against a literal; KEY_INDEX is the same key. */
-constexpr char INDEX_KEY[] = "kovane_ix";
-constexpr size_t INDEX_KEY_LENGTH = sizeof INDEX_KEY - 1;
+   are a constant here so that index_of compares against a literal, and its
+   bucket, bucket_of of those bytes (the tests check it), is a constant
+   too; KEY_INDEX is the same key. */
+static const char INDEX_KEY[] = "kovane_ix";
+enum { INDEX_KEY_LENGTH = sizeof INDEX_KEY - 1, INDEX_BUCKET = 832 };
 extern const RXSTRING KEY_INDEX;
-constexpr uint32_t INDEX_BUCKET = literal_bucket(INDEX_KEY, INDEX_KEY_LENGTH);
 
 /* True when the table has no side table, so no index: most tables. The
    branch hint lays out their search as the straight path; without it a
    small table's lookup was measured 20% slower than before the index. */
 inline bool likely_small(const hash_table *table)
 {
-    return __builtin_expect(table->side == NULL, 1);
+    return KOVANE_LIKELY(table->side == NULL);
 }
 
 /* The table's index header, or NULL when it has none. Only reserved keys

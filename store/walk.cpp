@@ -6,6 +6,8 @@
  * Also the walk's inverse, the entry before a given one, which a table
  * with a working index finds without walking a chain.
  */
+#include "compat.h"
+
 #include "table.h"
 
 static int produce(hash_entry *e, RXSTRING **key_out, RXSTRING **value_out)
@@ -31,7 +33,7 @@ int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
     return 0;
 }
 
-extern "C" KOVANE_EXPORT int kovane_iterate(hash_table *table,
+extern "C" KOVANE_EXPORT int KOVANE_CALL kovane_iterate(hash_table *table,
                                             RXSTRING *cursor,
                                             RXSTRING **key_out,
                                             RXSTRING **value_out)

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Writes the four linker files from exports/exports.txt into DIR (default
+# Writes the five linker files from exports/exports.txt into DIR (default
 # exports/): the Linux version script, the module-definition files of the
-# 32-bit and the 64-bit Windows DLL, and the OS/2 module-definition file. make check regenerates them into a
-# scratch directory and compares, so a name or ordinal cannot drift.
+# 32-bit and the 64-bit Windows DLL, and the OS/2 module-definition file
+# with its Open Watcom linker form (the directives make os2 links with).
+# make check regenerates them into a scratch directory and compares, so a
+# name or ordinal cannot drift.
 #   tools/gen_exports.sh [DIR]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,3 +58,18 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
   echo "  RexxRegisterFunctionExe = REXXAPI.18"
   echo "  RexxDeregisterFunction = REXXAPI.19"
 } > "$out/kovane_os2.def"
+
+# The same module for Open Watcom's wlink: per-process data, initialised
+# for each process; names resident, so that a lookup by name (RxFuncAdd)
+# reads no more of the file; the REXX functions and the C interface use the
+# system linkage, whose names are undecorated.
+{
+  echo "# OS/2 wlink directives, made by tools/gen_exports.sh from exports.txt."
+  echo "option modname=KOVANE"
+  echo "option manyautodata"
+  echo "segment type DATA nonshared"
+  rows | while read -r ord name kind; do echo "export $name.$ord resident"; done
+  echo "import RexxVariablePool REXX"
+  echo "import RexxRegisterFunctionExe REXXAPI.18"
+  echo "import RexxDeregisterFunction REXXAPI.19"
+} > "$out/kovane_os2.lnk"

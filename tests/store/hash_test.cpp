@@ -3,6 +3,7 @@
 // found to collide under one seed spread under another; the key families
 // that collided under the old public hash cost what ordinary keys cost;
 // each child of a fork draws a secret of its own.
+#include "cases/store_cases.h"
 #include "secret.h"
 #include "support/crafted_keys.h"
 #include "support/fork_child.h"
@@ -30,27 +31,12 @@ TEST(Hash, FoldMadeOfHalvesIsTheFoldOfTheFullProduct)
     }
 }
 
-// The same hashes in every build, 32-bit and Windows ones included: keys
-// take the same slots everywhere, so what is measured in one holds in all.
+// The same hashes in every build, 32-bit, Windows and OS/2 ones included:
+// keys take the same slots everywhere, so what is measured in one holds
+// in all. The table is shared with the OS/2 store program.
 TEST(Hash, KnownAnswers)
 {
-    const hash_seed seed = {0x0123456789ABCDEFull, 0xFEDCBA9876543210ull,
-                            0x9E3779B97F4A7C15ull, 0x5555AAAA5555AAAAull};
-    const struct {
-        std::string key;
-        uint32_t hash;
-    } cases[] = {
-        {"", 0x6B01793Du},
-        {"a", 0xB53D0A73u},
-        {"abc", 0x963075FEu},
-        {"abcd", 0x9C6AD559u},
-        {"customer", 0xDE9583A4u},
-        {"0123456789abcdef", 0x7D380DEDu},
-        {"0123456789abcdefg", 0x58F36B1Au},
-        {std::string(100, '\xff'), 0x7D630B3Eu},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(hash_of(c.key, seed), c.hash) << c.key.size();
+    run_hash_known_answers();
 }
 
 // Keys whose words agree once the length is XORed in, and a key against
