@@ -9,6 +9,8 @@
 #ifndef KOVANE_TOSTEM_H
 #define KOVANE_TOSTEM_H
 
+#include "compat.h"
+
 #include "frame.h"
 
 /* A variable of the caller's that arrtostem uses for a while and puts

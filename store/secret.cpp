@@ -4,11 +4,13 @@
  * then yielding (spin.h), for the draw; from then on it never changes in
  * the process (but for the test hooks). The child of a fork draws a
  * secret of its own on first use, with its counter started again, even
- * when the fork came in the middle of the parent's draw. The fallback mix, used only when the system has no random
- * source or it fails, puts the clock, addresses of this process and a
- * counter through SipHash, so two processes started together still
- * differ; on OS/2, which has no random source, it is what serves, with the
- * high-resolution timer for the clock. Every output is SipHash-2-4 of a counter under the secret.
+ * when the fork came in the middle of the parent's draw. The fallback
+ * mix, used only when the system has no random source or it fails, puts
+ * the clock, addresses of this process, its id and a counter through
+ * SipHash, so two processes started together still differ; on OS/2,
+ * which has no random source, it is what serves, with the high-resolution
+ * timer for the clock. Every output is SipHash-2-4 of a counter under the
+ * secret.
  */
 #include "compat.h"
 

@@ -6,7 +6,8 @@
    larger, so each case runs in an interpreter of its own: fresh, and after
    REXX code has used a 280-byte tail (longer keys still need more). Every
    key must read back from REXX at its own tail, the other keys with it,
-   and arrtostem must return 0. Run with no arguments, the program runs
+   arrtostem must return 0, and the caller's variables it borrows for a
+   while must be as they were. Run with no arguments, the program runs
    itself once per case through KOVANE_REXX_RUNNER (the regina executable,
    the 32-bit host, or either under valgrind) and counts the cases whose
    exit status is not 0. Under valgrind, where an interpreter takes most of
@@ -54,6 +55,10 @@ h = arrnew()
 call arrset h, key, 'long'
 call arrset h, 'c d', 'short'
 call arrset h, 'ok', 'plain'
+/* A.B's held tails start "B.": a stray value would land in A. with the
+   empty tail, which is the caller's and must come back as it was. */
+e = ''
+a.e = "the caller's"
 rc = arrtostem(h, stem)
 t.1 = prefix || key
 t.2 = prefix'c d'
@@ -70,4 +75,5 @@ f = expect(rc, 0, stem n mode': arrtostem')
 f = f + expect(got.1, 'long', stem n mode': the long key')
 f = f + expect(got.2 got.3, 'short plain', stem n mode': the other keys')
 f = f + expect(symbol('KOVANE_TAIL'), 'LIT', stem n mode': KOVANE_TAIL unset')
+f = f + expect(a.e, "the caller's", stem n mode": A. with the empty tail")
 return f > 0
