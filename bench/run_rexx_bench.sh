@@ -10,8 +10,9 @@
 # the peak memory per key of an array and of a stem holding the same
 # 100,000 and 1,000,000 dictionary keys (the stem's 1,000,000 left out
 # when its 100,000 could not be filled within the cap), and arrtostem and
-# arrfromstem beside REXX loops (bench/stem_bench.rexx), and the memory of
-# 10,000 arrays that hold no key. Prints one table,
+# arrfromstem beside REXX loops (bench/stem_bench.rexx), arrkeys beside a
+# REXX loop of arrdoover (bench/keys_bench.rexx), and the memory of 10,000
+# arrays that hold no key. Prints one table,
 # the reading times of the key files and the goals, writes the figures as
 # CSV and draws them with gnuplot, all under BUILD/bench.
 #   bench/run_rexx_bench.sh [BUILD]
@@ -291,6 +292,20 @@ echo "  goal: arrtostem of the a.b.N mix at N=40000 within 3x the loop:" \
 echo "  numbers alone: arrtostem/loop measured 0.30 to 0.35 here before the a.b.N"
 echo "  mix was mended; a ratio well above that means ordinary keys got dearer."
 echo "  loop: s.k = arrget(h, k) over a walk / arrset(h, k, s.k) over a list of the tails"
+
+# arrkeys beside the REXX loop a program writes without it: a walk with
+# arrdoover into a list stem. The loop gives walk order only.
+printf "\narrkeys (regina): seconds, best of 3 rounds; ratio = arrkeys / arrdoover loop\n"
+printf "  %-8s %7s %9s %9s %7s %9s %7s %9s %7s\n" keys N loop walk ratio \
+  ascending ratio descending ratio
+for run in "decimal 10000" "words 10000" "decimal 1000000" "words 1000000"; do
+  set -- $run
+  set -- $(regina ./keys_bench.rexx "$(keyfile $1 $2)" $2 $1 3)
+  awk -v m=$1 -v n=$2 -v l=$3 -v w=$4 -v a=$5 -v d=$6 'BEGIN {
+    printf "  %-8s %7d %9.4f %9.4f %7.2f %9.4f %7.2f %9.4f %7.2f\n", m, n, l, w, w / l, a, a / l, d, d / l }'
+done
+echo "  loop: k = arrdoover(h, 'restart'); do i = 1 while k \== ''; L.i = k; k = arrdoover(h); end"
+echo "  walk, ascending, descending: arrkeys(h, 'K.'), with 'A', with 'D'"
 
 # The plot: one series per shape, operation and way, its points in order of N.
 sort -t, -k1,1 -k3,3 -k4,4 -k2,2n "$csv" | grep -v '^shape,' > "$out/rexx_bench.sorted.csv"

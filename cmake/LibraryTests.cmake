@@ -69,7 +69,9 @@ set(REXX_TEST_SOURCES
   tests/rexx_layer/platform_test.cpp
   tests/rexx_layer/cases_test.cpp
   tests/cases/rexx_cases.cpp
-  tests/cases/handle_cases.cpp)
+  tests/cases/handle_cases.cpp
+  tests/rexx_layer/keys_test.cpp
+  tests/rexx_layer/refusal_test.cpp)
 foreach(variant regina os2)
   set(core rexx_core_${variant})
   add_library(${core} STATIC ${REXX_SOURCES} rexx/binding.cpp
@@ -94,6 +96,19 @@ target_include_directories(secret_os2_test BEFORE PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/os2 ${CMAKE_SOURCE_DIR}/store)
 target_link_libraries(secret_os2_test PRIVATE GTest::gtest_main)
 add_test(NAME secret_os2_test COMMAND secret_os2_test)
+
+# The OS/2 branch of the thread record, compiled as for OS/2 against the
+# stand-in of the system's thread-local memory.
+add_library(thread_record_os2 OBJECT rexx/thread_record.cpp)
+target_compile_definitions(thread_record_os2 PRIVATE __OS2__)
+target_include_directories(thread_record_os2 BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/tests/os2
+  ${CMAKE_SOURCE_DIR}/store)
+add_executable(thread_record_os2_test tests/os2/thread_record_os2_test.cpp
+  tests/os2/os2_thread_standin.cpp $<TARGET_OBJECTS:thread_record_os2>)
+target_include_directories(thread_record_os2_test PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/os2 ${CMAKE_SOURCE_DIR}/rexx)
+target_link_libraries(thread_record_os2_test PRIVATE GTest::gtest_main)
+add_test(NAME thread_record_os2_test COMMAND thread_record_os2_test)
 
 # A Latin-1 locale in which the C library's toupper maps bytes above 127,
 # so the tests can tell the two upper-casing rules apart.

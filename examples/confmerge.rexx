@@ -45,16 +45,14 @@ do while k \== ''
   k = arrdoover(site)
 end
 
-/* The walk order follows the hash buckets; sort the keys for people. */
-keys.0 = 0
+/* The walk order follows the hash buckets; list the keys sorted, for
+   people. */
+call arrkeys merged, 'keys.', 'A'
 width = 0
 vwidth = 0
-k = arrdoover(merged, 'restart')
-do while k \== ''
-  call insert_sorted k
-  width = max(width, length(k))
-  vwidth = max(vwidth, length(shown(arrget(merged, k))))
-  k = arrdoover(merged)
+do i = 1 to keys.0
+  width = max(width, length(keys.i))
+  vwidth = max(vwidth, length(shown(arrget(merged, keys.i))))
 end
 
 say 'merged configuration:' keys.0 'keys,' overridden 'overridden by',
@@ -119,17 +117,3 @@ shown: procedure
   parse arg v
   if v == '' | strip(v) \== v then return '"'v'"'
   return v
-
-/* Adds k to keys.1..keys.0, kept in ascending order. */
-insert_sorted: procedure expose keys.
-  parse arg k
-  j = keys.0 + 1
-  do while j > 1
-    p = j - 1
-    if keys.p << k then leave
-    keys.j = keys.p
-    j = p
-  end
-  keys.j = k
-  keys.0 = keys.0 + 1
-  return

@@ -48,7 +48,6 @@ end
    that hold it. The rows themselves are kept in the stem row.r.c. */
 index = arrnew()
 rows = 0
-distinct = 0
 line_no = 1
 do while lines(file) > 0
   line = read_line(file)
@@ -64,10 +63,10 @@ do while lines(file) > 0
     row.rows.c = fld.c
   end
   key = fld.key_col
-  if \arrin(index, key) then distinct = distinct + 1
   call arrset index, key, strip(arrget(index, key) rows)
 end
 call stream file, 'C', 'CLOSE'
+distinct = arrcount(index)
 
 say file':' rows 'rows indexed by' col.key_col '(column' key_col'),',
     distinct 'distinct keys'

@@ -2,7 +2,7 @@
    prints the most frequent ones.
      regina ./wordfreq.rexx FILE [TOP]
    Words are runs of letters and apostrophes, folded to lower case. The
-   array's default of 0 makes a word's first count read as 0, and arrdoover
+   array's default of 0 makes a word's first count read as 0, and arrkeys
    lists the distinct words afterwards, which a plain stem cannot do. */
 parse arg file top .
 if file = '' then do
@@ -37,14 +37,11 @@ do while lines(file) > 0
 end
 call stream file, 'C', 'CLOSE'
 
-/* One walk over the distinct words keeps the TOP largest counts. */
-distinct = 0
+/* One pass over the distinct words keeps the TOP largest counts. */
+distinct = arrkeys(counts, 'word.')
 best.0 = 0
-w = arrdoover(counts, 'restart')
-do while w \== ''
-  distinct = distinct + 1
-  call keep w, arrget(counts, w)
-  w = arrdoover(counts)
+do i = 1 to distinct
+  call keep word.i, arrget(counts, word.i)
 end
 elapsed = time('E')
 

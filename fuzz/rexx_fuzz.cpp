@@ -1,6 +1,6 @@
 /*
- * rexx_fuzz.cpp - libFuzzer target for the 13 REXX functions, called as the
- * interpreter calls them, through the real Regina binding linked with the
+ * rexx_fuzz.cpp - libFuzzer target for the 13 exported REXX functions
+ * (arrloadfuncs registering all 16), called as the interpreter calls them, through the real Regina binding linked with the
  * scripted stand-in interpreter. An input is read as a sequence of calls
  * with any argument count and any argument bytes: left-out arguments, empty
  * strings, handles of every length, live, dropped and forged handles;
@@ -95,7 +95,7 @@ const fn_info FUNCTIONS[F_COUNT] = {
 const char *const REGISTERED_NAMES[] = {
     "ARRNEW", "ARRSET", "ARRGET", "ARRIN", "ARRDROP", "ARRDOOVER", "ARRCOPY",
     "ARRTOSTEM", "ARRFROMSTEM", "ARRDEFAULT", "ARRVERSION", "ARRLOADFUNCS",
-    "ARRDROPFUNCS"};
+    "ARRDROPFUNCS", "ARRCOUNT", "ARRKEYS", "ARRERROR"};
 
 /* ---- the model ---------------------------------------------------- */
 

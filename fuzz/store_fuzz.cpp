@@ -240,6 +240,9 @@ FUZZ_UNTRACED void check_walk(table_model &m)
     }
     FUZZ_CHECK(mem_attempts() == 0, "the walk allocated");
     mem_fail_off();
+    FUZZ_CHECK(m.table->count == m.keys.size(),
+               "count " + std::to_string(m.table->count) + ", model " +
+                   std::to_string(m.keys.size()));
     check_index_deeply(m);
 }
 

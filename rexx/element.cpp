@@ -121,7 +121,7 @@ static void drop_key(hash_table *table, RXSTRING *position, const RXSTRING *key)
 static ULONG end_array(hash_table *table, uintptr_t handle)
 {
     if (!registry_remove(handle))
-        return RC_BADCALL;
+        return refuse(REFUSED_NOT_LIVE, 0);
     kovane_delete(table);
     return RC_OK;
 }

@@ -29,6 +29,24 @@ bool result_new_array(PRXSTRING retstr, hash_table *table)
     return true;
 }
 
+ULONG put_decimal(char *to, size_t n)
+{
+    char digits[24];
+    ULONG len = 0;
+    do {
+        digits[len++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n);
+    for (ULONG i = 0; i < len; ++i)
+        to[i] = digits[len - 1 - i];
+    return len;
+}
+
+void result_decimal(PRXSTRING retstr, size_t n)
+{
+    retstr->strlength = put_decimal(retstr->strptr, n);
+}
+
 void result_empty(PRXSTRING retstr)
 {
     retstr->strlength = 0;

@@ -1,13 +1,15 @@
 /*
- * frame.h - what the 13 REXX functions share: their signature, return
- * codes, the one argument check every function runs first (count, then
- * handle, then a required key, in that order, before anything is touched),
- * and the four result shapes.
+ * frame.h - what the REXX functions share: their signature, return
+ * codes, the entry wrapper that notes a refused call for arrerror, the one
+ * argument check every function runs first (count, then handle, then a
+ * required key, in that order, before anything is touched), and the
+ * result shapes.
  */
 #ifndef KOVANE_FRAME_H
 #define KOVANE_FRAME_H
 
 #include "binding.h"
+#include "refusal.h"
 #include "registry.h"
 #include "table.h"
 
@@ -17,12 +19,46 @@ enum {
     RC_BADCALL = 22, /* wrong argument count, handle or missing key */
 };
 
-/* The external-function signature, exported with C linkage. */
-#define REXX_FUNCTION(name)                                                  \
-    extern "C" KOVANE_EXPORT APIRET APIENTRY name(                           \
-        rexx_name_arg called_as, ULONG argc, PRXSTRING argv,                 \
-        rexx_queue_arg queue,                                                \
-        PRXSTRING retstr)
+/* Refuses a call with 22, its cause noted for arrerror. */
+inline ULONG refuse(unsigned cause, unsigned long number)
+{
+    refusal_cause(cause, number, NULL);
+    return RC_BADCALL;
+}
+
+inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
+{
+    refusal_cause(REFUSED_COUNT, given, shape);
+    return RC_BADCALL;
+}
+
+/* Defines a REXX function: the external-function signature with C
+   linkage, marked by `mark`, around the body that follows. The wrapper
+   notes which function refused a call; a call that succeeds costs it one
+   test. */
+#define REXX_ENTRY(mark, name)                                               \
+    static ULONG name##_body(rexx_name_arg, ULONG, PRXSTRING, rexx_queue_arg, \
+                             PRXSTRING);                                     \
+    extern "C" mark APIRET APIENTRY name(rexx_name_arg called_as, ULONG argc, \
+                                         PRXSTRING argv,                     \
+                                         rexx_queue_arg queue,               \
+                                         PRXSTRING retstr)                   \
+    {                                                                        \
+        ULONG rc = name##_body(called_as, argc, argv, queue, retstr);        \
+        if (rc != RC_OK)                                                     \
+            refusal_note(#name, rc);                                         \
+        return rc;                                                           \
+    }                                                                        \
+    static ULONG name##_body(rexx_name_arg called_as, ULONG argc,            \
+                             PRXSTRING argv, rexx_queue_arg queue,           \
+                             PRXSTRING retstr)
+
+/* One of the 13 exported functions. */
+#define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name)
+/* A function that arrloadfuncs registers by address but the library does
+   not export. */
+#define KOVANE_NOT_EXPORTED
+#define REXX_INTERNAL_FUNCTION(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name)
 
 /* What a function accepts. */
 struct call_shape {
@@ -58,23 +94,24 @@ inline uintptr_t read_handle(const RXSTRING *value)
     return h;
 }
 
-/* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL. A
-   handle is believed only when the registry knows it. Inline, so that
+/* RC_OK, with *table set when the shape takes a handle, or RC_BADCALL
+   with its cause noted. A handle is believed only when the registry knows
+   it. Inline, so that
    each function's own constant shape leaves only the checks it needs. */
 inline ULONG check_call(const call_shape &shape, ULONG argc,
                         const RXSTRING *argv, hash_table **table)
 {
     if (argc < shape.min_args || argc > shape.max_args)
-        return RC_BADCALL;
+        return refuse_count(&shape, argc);
     if (shape.takes_handle) {
         if (argv[0].strlength != sizeof(uintptr_t) || !argv[0].strptr)
-            return RC_BADCALL;
+            return refuse(REFUSED_HANDLE_LENGTH, argv[0].strlength);
         *table = registry_find(read_handle(&argv[0]));
         if (!*table)
-            return RC_BADCALL;
+            return refuse(REFUSED_NOT_LIVE, 0);
     }
     if (shape.key_required && left_out(argv[1]))
-        return RC_BADCALL;
+        return refuse(REFUSED_KEY_LEFT_OUT, 0);
     return RC_OK;
 }
 
@@ -83,6 +120,11 @@ void result_flag(PRXSTRING retstr, char flag);
    registry cannot take it, and the table is then deleted. */
 bool result_new_array(PRXSTRING retstr, hash_table *table);
 void result_empty(PRXSTRING retstr);
+/* Writes n in decimal. */
+void result_decimal(PRXSTRING retstr, size_t n);
+/* Writes n in decimal at `to` (room for 20 digits) and returns how many
+   digits that took; no terminator. */
+ULONG put_decimal(char *to, size_t n);
 /* Copies n stored bytes: into the supplied buffer up to 256 bytes, else
    into one from the interpreter. RC_NOMEM when that cannot be had. */
 ULONG result_copy(PRXSTRING retstr, const RXSTRING *stored);

@@ -1,6 +1,7 @@
 /*
- * functions.h - the 13 REXX external functions the library exports, for
- * the registration table and for tests that call them directly.
+ * functions.h - the REXX external functions, for the registration table
+ * and for tests that call them directly: the 13 the library exports, and
+ * three that arrloadfuncs registers by address but nothing exports.
  */
 #ifndef KOVANE_FUNCTIONS_H
 #define KOVANE_FUNCTIONS_H
@@ -26,5 +27,9 @@ DECLARE_REXX_FUNCTION(arrdefault);
 DECLARE_REXX_FUNCTION(arrversion);
 DECLARE_REXX_FUNCTION(arrloadfuncs);
 DECLARE_REXX_FUNCTION(arrdropfuncs);
+
+DECLARE_REXX_FUNCTION(arrcount);
+DECLARE_REXX_FUNCTION(arrkeys);
+DECLARE_REXX_FUNCTION(arrerror);
 
 #endif /* KOVANE_FUNCTIONS_H */

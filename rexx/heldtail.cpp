@@ -144,8 +144,10 @@ static ULONG take_empty_tail(stem_writer *w)
     if (hold_nothing() & RXSHV_MEMFL)
         return RC_NOMEM;
     UCHAR r = borrow(&w->empty_tail, w->symbolic, w->symbolic_len, RXSHV_SYFET);
-    if (r & (RXSHV_MEMFL | RXSHV_BADN))
-        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+    if (r & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (r & RXSHV_BADN)
+        return refuse(REFUSED_STEM_NAME, 0);
     if (w->empty_tail.had_value)
         named_request(w->symbolic, w->symbolic_len, RXSHV_SYDRO, NULL, NULL);
     return RC_OK;
@@ -200,8 +202,8 @@ ULONG write_held(stem_writer *w, const RXSTRING &value)
     UCHAR r = named_request(w->symbolic, w->symbolic_len, RXSHV_SYSET, &value, &b);
     if (r & RXSHV_MEMFL)
         return RC_NOMEM;
-    if (r & RXSHV_BADN)
-        return RC_BADCALL; // the stem's name holds no tail at all
+    if (r & RXSHV_BADN) // the stem's name holds no tail at all
+        return refuse(REFUSED_STEM_NAME, 0);
     w->mixed = true;
     look_again(b.shvname, RXSHV_SYFET);
     return long_tail ? check_landed(w) : (ULONG)RC_OK;

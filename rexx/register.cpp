@@ -1,8 +1,10 @@
 /*
  * register.cpp - the registration table, arrloadfuncs and arrdropfuncs,
- * which make the 13 functions known to the interpreter by address (and
- * withdraw them), and arrversion. Registration state lives in the
- * interpreter; the library keeps no record of it.
+ * which make the 16 functions known to the interpreter by address (and
+ * withdraw them): the 13 exported ones, and arrcount, arrkeys and
+ * arrerror, which only this way reach a program; and arrversion.
+ * Registration state lives in the interpreter; the library keeps no
+ * record of it.
  */
 #include "compat.h"
 
@@ -31,6 +33,9 @@ static const func_row func_table[] = {
     {"ARRVERSION", arrversion},
     {"ARRLOADFUNCS", arrloadfuncs},
     {"ARRDROPFUNCS", arrdropfuncs},
+    {"ARRCOUNT", arrcount},
+    {"ARRKEYS", arrkeys},
+    {"ARRERROR", arrerror},
 };
 
 static const call_shape NO_ARGS = {0, 0, false, false};

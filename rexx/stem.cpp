@@ -24,6 +24,7 @@
 #include "tostem.h"
 
 #include "alloc.h"
+#include "pool.h"
 #include "registry.h"
 
 #include <string.h>
@@ -42,24 +43,6 @@ enum { KEY_ROOM = 1000 };
 /* Pool replies that mean a request was not carried out. */
 const unsigned char POOL_FAILED =
     RXSHV_TRUNC | RXSHV_BADN | RXSHV_MEMFL | RXSHV_BADF;
-
-void pool_request(SHVBLOCK *block)
-{
-    block->shvret = 0;
-    bind_pool(block);
-}
-
-/* A stored value as the pool must see it. An empty value is kept with a
-   null pointer, and a null value pointer asks the pool to leave the
-   variable unset: the empty string is sent with a pointer of its own. */
-RXSTRING pool_value(const RXSTRING *stored)
-{
-    static char nothing[1];
-    RXSTRING v = *stored;
-    if (!v.strptr)
-        v.strptr = nothing;
-    return v;
-}
 
 /* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
    whole tail table whenever its pool lookups have passed over more than
@@ -128,13 +111,9 @@ static ULONG write_key(stem_writer *w, const RXSTRING *key, const RXSTRING *valu
 static ULONG write_stem(hash_table *table, stem_writer *w)
 {
     SHVBLOCK &block = w->block;
-    memset(&block, 0, sizeof block);
-    block.shvname.strptr = w->buffer;
-    block.shvname.strlength = w->stem_len;
-    block.shvcode = RXSHV_DROPV;
-    pool_request(&block);
-    if (block.shvret & RXSHV_BADN)
-        return RC_BADCALL; // no such variable name: nothing was written
+    ULONG rc = drop_stem(&block, w->buffer, w->stem_len);
+    if (rc)
+        return rc;
 
     block.shvcode = RXSHV_SET;
     const RXSTRING *dflt = side_get(table, &KEY_DEFAULT);
@@ -151,13 +130,17 @@ static ULONG write_stem(hash_table *table, stem_writer *w)
         // replace the default and reset every tail written before it.
         if (key->strlength == 0)
             continue;
-        ULONG rc = write_key(w, key, value);
+        rc = write_key(w, key, value);
         if (rc)
             return rc;
     }
     // A key the interpreter could not take under its own name fails the
     // call, once every other key is written.
-    return w->lost ? RC_NOMEM : RC_OK;
+    if (w->lost) {
+        refusal_cause(REFUSED_KEY_NAME, 0, NULL);
+        return RC_NOMEM;
+    }
+    return RC_OK;
 }
 
 REXX_FUNCTION(arrtostem)
@@ -168,21 +151,16 @@ REXX_FUNCTION(arrtostem)
     if (rc)
         return rc;
     const RXSTRING &stem = argv[1];
-    if (stem.strlength == 0)
-        return RC_BADCALL;
+    rc = check_stem_argument(stem);
+    if (rc)
+        return rc;
     stem_writer w;
     memset(&w, 0, sizeof w);
     w.buffer = (char *)mem_alloc(stem.strlength + KEY_ROOM);
     if (!w.buffer)
         return RC_NOMEM;
-    for (ULONG i = 0; i < stem.strlength; ++i)
-        w.buffer[i] = (char)bind_upper((unsigned char)stem.strptr[i]);
-    w.stem_len = stem.strlength;
-    w.room = KEY_ROOM;
-    if (w.buffer[w.stem_len - 1] != '.') {
-        w.buffer[w.stem_len++] = '.';
-        --w.room;
-    }
+    w.stem_len = put_stem_name(w.buffer, stem);
+    w.room = KEY_ROOM - (w.stem_len - stem.strlength);
     const char *dot = (const char *)memchr(w.buffer, '.', w.stem_len);
     w.tail_at = (ULONG)(dot - w.buffer) + 1;
     rc = write_stem(table, &w);
@@ -227,8 +205,9 @@ REXX_FUNCTION(arrfromstem)
     if (rc)
         return rc;
     const RXSTRING &stem = argv[0];
-    if (stem.strlength == 0)
-        return RC_BADCALL;
+    rc = check_stem_argument(stem);
+    if (rc)
+        return rc;
     hash_table *table = kovane_new();
     if (!table)
         return RC_NOMEM;

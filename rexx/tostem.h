@@ -1,8 +1,8 @@
 /*
  * tostem.h - what arrtostem's two halves share: the state of one call
  * (stem.cpp writes keys by literal name, heldtail.cpp writes those the
- * pool refuses with their tail held in a variable) and the pool requests
- * both make. A stem_writer lives for one call; when the call returns,
+ * pool refuses with their tail held in a variable) and the second look
+ * both take at a variable they set. A stem_writer lives for one call; when the call returns,
  * every variable of the caller's it borrowed has been put back and every
  * buffer it held given back.
  */
@@ -11,7 +11,7 @@
 
 #include "compat.h"
 
-#include "frame.h"
+#include "pool.h"
 
 /* A variable of the caller's that arrtostem uses for a while and puts
    back: whether it was taken, whether it had a value, and that value, in
@@ -40,10 +40,6 @@ struct stem_writer {
     bool lost;  // a key's value did not reach its variable
 };
 
-/* One request, its reply in block->shvret. */
-void pool_request(SHVBLOCK *block);
-/* A stored value as the pool must see it: never a null pointer. */
-RXSTRING pool_value(const RXSTRING *stored);
 /* Asks again for a variable, into a small buffer of its own; changes
    nothing in the pool. */
 void look_again(const RXSTRING &name, UCHAR code);

@@ -3,7 +3,8 @@
  * and delete (the searches are inline in table.h and index.h). The 1013
  * chains never resize, newest entry at the head; a table whose chains grow
  * long also keeps a lookup index (index.cpp), and every set and drop here
- * goes through it when it works, so that no chain is walked. An entry is
+ * goes through it when it works, so that no chain is walked. Every link
+ * and unlink keeps the table's count of entries. An entry is
  * allocated once with its key inline and never moves; its value buffer is
  * exactly as long as the value, or absent for the empty value, and a value
  * of unchanged length is rewritten where it is. Every operation either
@@ -145,6 +146,7 @@ static STORE_INLINE hash_entry *link_new(hash_table *table,
     if (e) {
         e->next = table->head[bucket];
         table->head[bucket] = e;
+        ++table->count;
     }
     return e;
 }
@@ -232,6 +234,7 @@ static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e,
     while (*link != e)
         link = &(*link)->next;
     *link = e->next;
+    --table->count;
     if (ix)
         --ix->count;
 }
@@ -247,6 +250,7 @@ static void indexed_unlink(hash_table *table, key_index *ix, uint32_t at,
         newer->next = e->next;
     else
         table->head[e->bucket] = e->next;
+    --table->count;
 }
 
 void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
@@ -298,6 +302,7 @@ void table_clear_contents(hash_table *table)
         }
         table->head[i] = NULL;
     }
+    table->count = 0;
     // The index's header is a value of the side table: its arrays go
     // first, while the side table still holds it.
     key_index *ix = index_of(table);

@@ -6,11 +6,12 @@
  * these and the store's internal entry points directly rather than the
  * exported C interface.
  *
- * A table is one zero-filled block of TABLE_BUCKETS + 1 pointer slots: the
- * bucket heads, then the side table that holds per-array settings under the
- * reserved keys. An entry is one block: the header below, then the key
+ * A table is one zero-filled block of TABLE_BUCKETS + 2 pointer slots: the
+ * bucket heads, the side table that holds per-array settings under the
+ * reserved keys, and the number of entries in the chains. An entry is one block: the header below, then the key
  * bytes inline. Invariants: no two entries of a table have equal keys
- * (equal length, equal bytes); an entry's value strptr is NULL exactly when
+ * (equal length, equal bytes); count is the number of entries linked in
+ * the chains; an entry's value strptr is NULL exactly when
  * its length is 0; a chain holds newest entries first and an entry never
  * moves once linked; `key` follows `next` directly, so an entry is found
  * from the address of its key descriptor.
@@ -30,7 +31,7 @@ enum { TABLE_BUCKETS = 1013 };
 
 /* Where a table block may start. A pointer-size handle keeps a check in
    the address bits that this leaves zero: on 32-bit systems there are no
-   others, and a 4056-byte block aligned to 4096 leaves twelve. 64-bit
+   others, and a 4060-byte block aligned to 4096 leaves twelve. 64-bit
    systems have the high bits as well, and the heap's own alignment. */
 enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
 
@@ -44,10 +45,11 @@ struct hash_entry {
 struct hash_table {
     hash_entry *head[TABLE_BUCKETS];
     hash_table *side;   /* settings table, NULL until first needed */
+    size_t count;       /* entries in the chains; read in constant time */
 };
 
-KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 1) * sizeof(void *),
-                     "a table is 1014 pointer-size slots");
+KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 2) * sizeof(void *),
+                     "a table is 1015 pointer-size slots");
 KOVANE_STATIC_ASSERT(offsetof(hash_entry, key) == sizeof(void *),
                      "the key descriptor directly follows next");
 

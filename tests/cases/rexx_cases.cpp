@@ -4,10 +4,11 @@
  * refusals (count, handle, key), defaults, a result longer than the
  * interpreter's 256-byte buffer, the walk with its restart, a copy that
  * outlives its source, a dropped handle, both directions of the stem
- * exchange (a key the pool refuses as a literal name included), and
+ * exchange (a key the pool refuses as a literal name included), the
+ * count, the keys as a list stem, the reason for a refusal, and
  * withdrawal. Arguments and results are byte strings with a few tokens:
  * "#1" to "#3" name arrays kept by earlier steps (a result "#n" keeps the
- * handle), "#L" is 300 bytes, OUT is a left-out argument and UNSET a
+ * handle), "#L" is 300 bytes, LEFT_OUT is a left-out argument and UNSET a
  * variable that is not set.
  */
 #include "rexx_cases.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-#define OUT "\x01out"
+#define LEFT_OUT "\x01out"
 #define UNSET "\x01unset"
 #define LONG_ARG "#L"
 /* Special steps: check or set a variable of the calling program, or check
@@ -45,7 +46,7 @@ const rexx_step STEPS[] = {
     {"ARRGET", 2, {"#1", "k"}, 0, "v"},
     {"ARRGET", 2, {"#1", "absent"}, 0, ""},
     {"ARRSET", 2, {"#1", "k"}, 22, NULL},
-    {"ARRSET", 3, {"#1", OUT, "v"}, 22, NULL},
+    {"ARRSET", 3, {"#1", LEFT_OUT, "v"}, 22, NULL},
     {"ARRGET", 2, {"abc", "k"}, 22, NULL},
     {"ARRGET", 0, {NULL}, 22, NULL},
     {"ARRSET", 3, {"#1", "", "empty key"}, 0, "0"},
@@ -53,7 +54,7 @@ const rexx_step STEPS[] = {
     {"ARRIN", 3, {"#1", "k", ""}, 0, "1"},
     {"ARRIN", 3, {"#1", "k", "x"}, 0, "0"},
     {"ARRIN", 1, {"#1"}, 22, NULL},
-    {"ARRIN", 3, {"#1", OUT, "k"}, 22, NULL},
+    {"ARRIN", 3, {"#1", LEFT_OUT, "k"}, 22, NULL},
     {"ARRDEFAULT", 2, {"#1", "d"}, 0, "0"},
     {"ARRGET", 2, {"#1", "absent"}, 0, "d"},
     {"ARRSET", 3, {"#1", "e", ""}, 0, "0"},
@@ -96,6 +97,19 @@ const rexx_step STEPS[] = {
     {CHECK_VAR, 1, {"S."}, 0, "dflt"},
     {CHECK_VAR, 1, {"S.OLD"}, 0, UNSET},
     {CHECK_VAR, 1, {"KOVANE_TAIL"}, 0, UNSET},
+    {"ARRCOUNT", 1, {"#3"}, 0, "3"},
+    {"ARRCOUNT", 0, {NULL}, 22, NULL},
+    {"ARRERROR", 0, {NULL}, 0, "arrcount: 1 argument expected, 0 given"},
+    {"ARRKEYS", 3, {"#3", "k", "x"}, 22, NULL},
+    {"ARRERROR", 0, {NULL}, 0, "arrkeys: argument 3 is not W, A or D"},
+    {SET_VAR, 2, {"K.4", "gone"}, 0, NULL},
+    {"ARRKEYS", 3, {"#3", "k", "D"}, 0, "3"},
+    {CHECK_VAR, 1, {"K.0"}, 0, "3"},
+    {CHECK_VAR, 1, {"K.1"}, 0, "b"},
+    {CHECK_VAR, 1, {"K.2"}, 0, "a b"},
+    {CHECK_VAR, 1, {"K.3"}, 0, "a"},
+    {CHECK_VAR, 1, {"K.4"}, 0, UNSET},
+    {"ARRERROR", 0, {NULL}, 0, "arrkeys: argument 3 is not W, A or D"},
     {SET_VAR, 2, {"X.1", "one"}, 0, NULL},
     {SET_VAR, 2, {"X.ABC", "abc"}, 0, NULL},
     {SET_VAR, 2, {"X.1.2", "multi"}, 0, NULL},
@@ -115,6 +129,7 @@ const rexx_step STEPS[] = {
     {"ARRDROPFUNCS", 0, {NULL}, 0, "0"},
     {GONE, 1, {"ARRGET"}, 0, NULL},
     {GONE, 1, {"ARRLOADFUNCS"}, 0, NULL},
+    {GONE, 1, {"ARRKEYS"}, 0, NULL},
 };
 
 char long_bytes[300];
@@ -126,7 +141,7 @@ RXSTRING arg_of(const char *a)
     RXSTRING r;
     r.strptr = (char *)a;
     r.strlength = a ? (ULONG)strlen(a) : 0;
-    if (a && strcmp(a, OUT) == 0) {
+    if (a && strcmp(a, LEFT_OUT) == 0) {
         r.strptr = NULL;
         r.strlength = 0;
     } else if (a && strcmp(a, LONG_ARG) == 0) {

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Writes every REXX program of the documentation into OUTDIR, one file
 # each, as a reader sees it: README.md's and docs/reference.md's ```rexx
-# blocks (readme-N.rexx, reference-N.rexx), the program of the Windows
-# zips' README (windows.rexx), and each display block of the kovane(3) man
-# page but the C ones, as groff renders it (man-N.rexx). Used by the
-# documentation tests; prints nothing.
+# blocks (readme-N.rexx, reference-N.rexx), the programs of the Windows
+# and the OS/2 zips' READMEs (windows.rexx, os2.rexx), and each display
+# block of the kovane(3) man page but the C ones, as groff renders it
+# (man-N.rexx). Used by the documentation tests; prints nothing.
 #   doc_programs.sh SOURCE_DIR OUTDIR
 set -eu
 src=$1
@@ -19,9 +19,11 @@ for doc in README.md docs/reference.md; do
     on { print > file }' "$src/$doc"
 done
 
-awk '/^Using it from REXX$/ { on = 1; next }
-     on && /^[^ -]/ { exit }
-     on && /^    / { print substr($0, 5) }' "$src/docs/windows.txt" > "$out/windows.rexx"
+for zip in windows os2; do
+  awk '/^Using it from REXX$/ { on = 1; next }
+       on && /^[^ -]/ { exit }
+       on && /^    / { print substr($0, 5) }' "$src/docs/$zip.txt" > "$out/$zip.rexx"
+done
 
 # Each display block alone, under the page's own header, rendered as plain
 # text; the lines after the section heading, less the page footer, with

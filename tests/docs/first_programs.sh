@@ -1,11 +1,12 @@
 #!/bin/sh
 # Every program of the documentation that registers kovane with RxFuncAdd
-# and tests the result (README.md, the Windows zips' README, the kovane(3)
-# man page as rendered) runs to its end with the library, and ends at once
-# when the library cannot be loaded: it then says its one line and exits
-# with a status other than 0. Without the exit Regina would run every
-# unknown function as a shell command and end with 0. The library is made
-# impossible to find by naming another one in the RxFuncAdd call.
+# and tests the result (README.md, the Windows and OS/2 zips' READMEs, the
+# kovane(3) man page as rendered) runs to its end with the library, and
+# ends at once when the library cannot be loaded: it then says its one
+# line and exits with a status other than 0. Without the exit Regina would
+# run every unknown function as a shell command and end with 0. The
+# library is made impossible to find by naming another one in the
+# RxFuncAdd call.
 #   first_programs.sh SOURCE_DIR LIBRARY_DIR
 set -eu
 src=$(cd "$1" && pwd)

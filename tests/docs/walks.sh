@@ -1,8 +1,8 @@
 #!/bin/sh
-# Every walk in the documentation's programs (README.md, docs/reference.md,
-# the Windows zips' README, the kovane(3) man page as rendered) and in
-# examples/ starts with a restart (tests/docs/walks.awk), as the README's
-# habits ask.
+# Every walk in the documentation's programs (README.md,
+# docs/reference.md, the Windows and OS/2 zips' READMEs, the kovane(3) man
+# page as rendered) and in examples/ starts with a restart
+# (tests/docs/walks.awk), as the README's habits ask.
 #   walks.sh SOURCE_DIR
 set -eu
 src=$(cd "$1" && pwd)

@@ -6,7 +6,9 @@
  * error code; DosFreeMem gives a block back. See os2_standin.cpp. The
  * store's fallback secret reads the clocks: DosTmrQueryTime (the
  * high-resolution timer) and DosQuerySysInfo (QSV_MS_COUNT alone), in
- * os2_timer_standin.cpp.
+ * os2_timer_standin.cpp. The thread record's thread-local memory:
+ * DosAllocThreadLocalMemory and DosFreeThreadLocalMemory, in
+ * os2_thread_standin.cpp.
  */
 #ifndef KOVANE_TEST_OS2_H
 #define KOVANE_TEST_OS2_H
@@ -20,6 +22,7 @@ typedef void *PVOID;
 #define PVOID_TYPEDEFED
 #endif
 typedef PVOID *PPVOID;
+typedef ULONG *PULONG;
 #ifndef APIRET
 #define APIRET ULONG
 #endif
@@ -49,6 +52,8 @@ APIRET APIENTRY DosFreeMem(PVOID block);
 APIRET APIENTRY DosTmrQueryTime(PQWORD time);
 APIRET APIENTRY DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer,
                                 ULONG length);
+APIRET APIENTRY DosAllocThreadLocalMemory(ULONG words, PULONG *block);
+APIRET APIENTRY DosFreeThreadLocalMemory(PULONG block);
 
 #ifdef __cplusplus
 }

@@ -169,4 +169,35 @@ TEST(Threads, LiveArraysAreFoundWhileOthersComeAndGo)
     EXPECT_EQ(mem_live_blocks(), blocks);
 }
 
+/* Two threads refused at once, each in its own way, over and over, with
+   calls that succeed in between: each reads back its own reason. A new
+   thread has none. */
+TEST(Threads, EachThreadReadsItsOwnRefusal)
+{
+    std::atomic<int> ready{0};
+    std::atomic<long> wrong{0};
+    std::string h = call(arrnew, {}).result;
+    auto refuse = [&](std::vector<arg> args, std::string line) {
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        for (int i = 0; i < 20000; ++i) {
+            if (call(arrset, args).rc != 22 || call(arrget, {h, "k"}).rc != 0 ||
+                call(arrerror, {}).result != line)
+                ++wrong;
+        }
+    };
+    std::thread count(refuse, std::vector<arg>{h, "k"},
+                      "arrset: 3 arguments expected, 2 given");
+    std::thread key(refuse, std::vector<arg>{h, arg::left_out(), "v"},
+                    "arrset: the key, argument 2, was left out");
+    count.join();
+    key.join();
+    EXPECT_EQ(wrong.load(), 0);
+    std::string fresh = "not read";
+    std::thread([&] { fresh = call(arrerror, {}).result; }).join();
+    EXPECT_EQ(fresh, "");
+    call(arrdrop, {h});
+}
+
 } // namespace

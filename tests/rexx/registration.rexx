@@ -2,6 +2,8 @@
    functions registered by their export names with RxFuncAdd, all of them
    at once with arrloadfuncs, withdrawal with arrdropfuncs (arrays outlive
    it), loading again afterwards, calls in any letter case, and arrversion.
+   arrcount, arrkeys and arrerror are not exported: only arrloadfuncs
+   makes them known, and arrdropfuncs withdraws them with the rest.
    A function that is not registered is REXX error 43 here, since Regina is
    told not to run unknown functions as shell commands. This program starts
    with nothing registered, so it does its own loading. */
@@ -9,6 +11,7 @@ options NOEXT_COMMANDS_AS_FUNCS
 f = 0
 names = 'arrnew arrset arrget arrin arrdrop arrdoover arrcopy arrtostem',
         'arrfromstem arrdefault arrversion arrloadfuncs arrdropfuncs'
+unexported = 'arrcount arrkeys arrerror'
 
 f = f + expect(raises('arrnew()'), 43, 'arrnew before any registration')
 
@@ -16,6 +19,12 @@ f = f + expect(raises('arrnew()'), 43, 'arrnew before any registration')
 do i = 1 to words(names)
   n = word(names, i)
   f = f + expect(rxfuncadd(n, 'kovane', n), 0, 'RxFuncAdd of' n)
+end
+do i = 1 to words(unexported)
+  n = word(unexported, i)
+  call rxfuncadd n, 'kovane', n
+  f = f + expect(raises(n'()'), 43, n 'registered by a name the library does not export')
+  call rxfuncdrop n
 end
 h = arrnew('dflt')
 f = f + expect(length(h) = 4 | length(h) = 8, 1, 'arrnew registered alone')
@@ -37,10 +46,14 @@ f = f + expect(arrversion(), '1.0.0', 'arrversion registered alone')
 f = f + expect(arrloadfuncs(), '0', 'arrloadfuncs with the functions registered')
 f = f + expect(arrloadfuncs(), '0', 'arrloadfuncs a second time')
 
-/* arrdropfuncs withdraws all thirteen, itself and arrloadfuncs included */
+/* arrdropfuncs withdraws all sixteen, itself and arrloadfuncs included */
 f = f + expect40('arrdropfuncs(x)', 'arrdropfuncs("x")')
 f = f + expect(raises('arrget(a1, "k")', h), 0, 'a refused arrdropfuncs withdrew nothing')
+f = f + expect(arrcount(h), 1, 'arrloadfuncs registered arrcount')
+f = f + expect(arrkeys(h, 'ks.'), 1, 'arrloadfuncs registered arrkeys')
+f = f + expect(arrerror(), 'arrdropfuncs: no arguments expected, 1 given', 'arrloadfuncs registered arrerror')
 f = f + expect(arrdropfuncs(), '0', 'arrdropfuncs result')
+names = names unexported
 do i = 1 to words(names)
   n = word(names, i)
   f = f + expect(raises(n'()'), 43, n 'after arrdropfuncs')

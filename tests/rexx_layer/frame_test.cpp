@@ -21,6 +21,8 @@ const handle_taker takers[] = {
     {"arrcopy", arrcopy, {}},
     {"arrdoover", arrdoover, {}},
     {"arrtostem", arrtostem, {"X."}},
+    {"arrcount", arrcount, {}},
+    {"arrkeys", arrkeys, {"K."}},
 };
 
 std::vector<arg> with_handle(const std::string &h, const std::vector<arg> &rest)
@@ -46,6 +48,8 @@ TEST_F(Frame, WrongCountIsRefusedWithoutReadingArguments)
         {arrdrop, 0},    {arrcopy, 0},     {arrcopy, 2},   {arrdoover, 0},
         {arrdoover, 3},  {arrtostem, 1},   {arrtostem, 3}, {arrfromstem, 0},
         {arrfromstem, 2}, {arrloadfuncs, 1}, {arrdropfuncs, 1},
+        {arrcount, 0},   {arrcount, 2},    {arrkeys, 1},   {arrkeys, 4},
+        {arrerror, 1},
     };
     for (const auto &c : cases) {
         std::vector<arg> args(c.argc, arg("not a handle"));

@@ -108,6 +108,19 @@ const rexx_case cases[] = {
      [](const handles &) {
          EXPECT_EQ(standin::variables()["KOVANE_TAIL"], "mine");
      }},
+    // The list is made before the stem is touched: a failure leaves it.
+    {"arrkeys",
+     [] {
+         standin::variables()["K.OLD"] = "kept";
+         return one_array();
+     },
+     [](const handles &h) { return call(arrkeys, {h[0], "k", "A"}); }, 5,
+     false,
+     [](const handles &) {
+         EXPECT_EQ(standin::variables(),
+                   (std::map<std::string, std::string>{{"K.OLD", "kept"}}));
+         EXPECT_EQ(call(arrerror, {}).result, "arrkeys: out of memory");
+     }},
     {"arrfromstem",
      [] {
          auto &v = standin::variables();

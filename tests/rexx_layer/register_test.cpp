@@ -1,5 +1,6 @@
-// Registration: arrloadfuncs registers the 13 upper-case names in table
-// order and arrdropfuncs withdraws them all; arrversion ignores arguments.
+// Registration: arrloadfuncs registers the 16 upper-case names in table
+// order (the 13 exported functions, then the three that are not) and
+// arrdropfuncs withdraws them all; arrversion ignores arguments.
 #include "standin/fixture.h"
 
 namespace {
@@ -10,7 +11,7 @@ const std::vector<std::string> names = {
     "ARRNEW",      "ARRSET",     "ARRGET",       "ARRIN",
     "ARRDROP",     "ARRDOOVER",  "ARRCOPY",      "ARRTOSTEM",
     "ARRFROMSTEM", "ARRDEFAULT", "ARRVERSION",   "ARRLOADFUNCS",
-    "ARRDROPFUNCS",
+    "ARRDROPFUNCS", "ARRCOUNT",   "ARRKEYS",      "ARRERROR",
 };
 
 TEST_F(Register, LoadAndDropEveryFunction)

@@ -210,8 +210,8 @@ TEST_F(Stem, HeldTailFailuresPutTheVariableBack)
    250 to 310 bytes, under the stem X. and under X.Y (whose held tails
    start "Y."), each call in a fresh pool. With the buffer grown as Regina
    grows it, every key reaches its own variable; with a buffer that never
-   grows, the call fails with 5 once every other key is written, and no
-   stray value is left. Either way the caller's KOVANE_TAIL, and for X.Y
+   grows, the call fails with 5 once every other key is written, arrerror
+   says why, and no stray value is left. Either way the caller's KOVANE_TAIL, and for X.Y
    its X. with the empty tail, are as they were. */
 TEST_F(Stem, LongHeldTailsReachTheirVariablesOrFailTheCall)
 {
@@ -236,6 +236,9 @@ TEST_F(Stem, LongHeldTailsReachTheirVariablesOrFailTheCall)
                             mode == standin::TAIL_BUFFER_GROWS;
                 EXPECT_EQ(call(arrtostem, {h, stem}).rc, fits ? 0u : 5u)
                     << stem << " " << n;
+                if (!fits)
+                    EXPECT_EQ(call(arrerror, {}).result,
+                              "arrtostem: the interpreter could not take a key's name");
                 std::map<std::string, std::string> want = {
                     {"KOVANE_TAIL", "mine"},
                     {name + "c d", "short"},

@@ -120,8 +120,11 @@ TEST_F(Table, ManyKeysInFewBuckets)
     // each drop removes exactly one.
     for (int i = 0; i < 5000; ++i)
         set(std::to_string(i), std::to_string(i * 7));
+    ASSERT_NE(index_of(t), nullptr);
+    EXPECT_EQ(t->count, 5000u);
     for (int i = 0; i < 5000; i += 2)
         drop(std::to_string(i));
+    EXPECT_EQ(t->count, 2500u);
     for (int i = 0; i < 5000; ++i) {
         RXSTRING *v = get(std::to_string(i));
         if (i % 2 == 0)
@@ -130,6 +133,23 @@ TEST_F(Table, ManyKeysInFewBuckets)
             ASSERT_TRUE(v && str(*v) == std::to_string(i * 7)) << i;
     }
     EXPECT_EQ(walk_all(t).size(), 2500u);
+}
+
+TEST_F(Table, CountFollowsLinksAndUnlinksOnly)
+{
+    // Without an index: new keys count, a second set, an absent drop and
+    // the side table do not; removing through table_remove does.
+    set("a", "1");
+    set("", "empty key");
+    set("a", "2");
+    RXSTRING d = rx("dflt");
+    ASSERT_EQ(side_set(t, &KEY_DEFAULT, &d), 1);
+    drop("absent");
+    EXPECT_EQ(t->count, 2u);
+    RXSTRING a = rx("a");
+    table_remove(t, entry_of_key(walk_cursor_of(t, &a)), nullptr);
+    drop("");
+    EXPECT_EQ(t->count, 0u);
 }
 
 TEST_F(Table, SameBucketSameLengthKeysDifferingAnywhere)

@@ -4,7 +4,7 @@
  * regina.dll beside this program in the interpreter's place. It does what
  * Regina does for the REXX program: RxFuncAdd('ArrLoadFuncs', 'kovane',
  * 'arrloadfuncs') loads the DLL and looks the entry up by name; the call
- * of ArrLoadFuncs registers the 13 functions; every later call in the
+ * of ArrLoadFuncs registers the 16 functions; every later call in the
  * program goes, by its upper-case name, to the entry point registered
  * under it. What the program would say is compared with the lines the
  * README shows. Exits 0 only when all holds.
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     }
     result loaded = call(load, "ARRLOADFUNCS", {});
     check(loaded.rc == 0 && loaded.text == "0", "ArrLoadFuncs returns \"0\"");
-    check(standin::registered().size() == 13, "ArrLoadFuncs registered 13 functions");
+    check(standin::registered().size() == 16, "ArrLoadFuncs registered 16 functions");
 
     // The README's program, line by line; said collects what it says.
     std::vector<std::string> said;

@@ -295,10 +295,10 @@ void session()
     expect(rexx("arrget", {from, "absent"}), "none", "the stem's value as default");
 
     expect(rexx("arrloadfuncs", {}), "0", "arrloadfuncs");
-    check(standin::registered().size() == 13 &&
+    check(standin::registered().size() == 16 &&
               standin::registered().front() == "ARRNEW" &&
-              standin::registered().back() == "ARRDROPFUNCS",
-          "arrloadfuncs registered the 13 functions, ARRNEW to ARRDROPFUNCS");
+              standin::registered().back() == "ARRERROR",
+          "arrloadfuncs registered the 16 functions, ARRNEW to ARRERROR");
     expect(rexx("arrdropfuncs", {}), "0", "arrdropfuncs");
     check(standin::registered().empty(), "arrdropfuncs withdrew them all");
 

@@ -4,7 +4,7 @@
  * REXXAPI.DLL beside it in the system REXX's place. It does what the OS/2
  * interpreter does for the REXX program: RxFuncAdd('ArrLoadFuncs',
  * 'kovane', 'arrloadfuncs') loads the module and looks the entry up by
- * name; the call of ArrLoadFuncs registers the 13 functions; every later
+ * name; the call of ArrLoadFuncs registers the 16 functions; every later
  * call goes, by its upper-case name, to the entry registered under it.
  * What the program would say is compared with the lines the README shows.
  * Exits 0 only when all holds.
@@ -81,7 +81,7 @@ int main(void)
     ULONG rc = ((RexxFunctionHandler *)load)((PUCHAR) "ARRLOADFUNCS", 0, NULL,
                                              (PSZ) "SESSION", &ret);
     check(rc == 0 && ret.strlength == 1 && flag[0] == '0', "ArrLoadFuncs returns \"0\"");
-    check(standin_registered() == 13, "ArrLoadFuncs registered 13 functions");
+    check(standin_registered() == 16, "ArrLoadFuncs registered 16 functions");
 
     // The README's program, line by line.
     char h[256], got[256], size[256], k[256], said[2][300];

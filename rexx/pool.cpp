@@ -1,0 +1,53 @@
+/*
+ * pool.cpp - the variable-pool requests and stem names that arrtostem and
+ * arrkeys share (pool.h). Nothing here allocates or keeps state.
+ */
+#include "compat.h"
+
+#include "pool.h"
+
+#include <string.h>
+
+void pool_request(SHVBLOCK *block)
+{
+    block->shvret = 0;
+    bind_pool(block);
+}
+
+RXSTRING pool_value(const RXSTRING *stored)
+{
+    static char nothing[1];
+    RXSTRING v = *stored;
+    if (!v.strptr)
+        v.strptr = nothing;
+    return v;
+}
+
+ULONG check_stem_argument(const RXSTRING &stem)
+{
+    if (stem.strlength == 0)
+        return refuse(REFUSED_STEM_EMPTY, 0);
+    return RC_OK;
+}
+
+ULONG put_stem_name(char *to, const RXSTRING &stem)
+{
+    ULONG n = stem.strlength;
+    for (ULONG i = 0; i < n; ++i)
+        to[i] = (char)bind_upper((unsigned char)stem.strptr[i]);
+    if (to[n - 1] != '.')
+        to[n++] = '.';
+    return n;
+}
+
+ULONG drop_stem(SHVBLOCK *block, char *name, ULONG len)
+{
+    memset(block, 0, sizeof *block);
+    block->shvname.strptr = name;
+    block->shvname.strlength = len;
+    block->shvcode = RXSHV_DROPV;
+    pool_request(block);
+    if (block->shvret & RXSHV_BADN)
+        return refuse(REFUSED_STEM_NAME, 0);
+    return RC_OK;
+}
