@@ -3,11 +3,13 @@
 # for man (groff -man -Tutf8), are what a REXX programmer would type. The
 # page shows inline code in bold: every bold run that holds a quote, a
 # parenthesis or an equals sign must be valid REXX (but for the C lines of
-# the synopsis), and so must every
-# display block but the C ones (tests/docs/doc_programs.sh renders each),
-# whose lines must also stand in the page as rendered. Regina reads a
-# whole program before it runs any of it, so a sample after "exit 0" is
-# checked for its syntax alone.
+# the synopsis), and so must every display block but the C ones
+# (tests/docs/doc_programs.sh renders each), whose lines must also stand
+# in the page as rendered; and no text is quoted with a backquote, as
+# `this', the way in which the empty string rendered as `' and a sample
+# could not be told from its quotes. Regina reads a whole program before
+# it runs any of it, so a sample after "exit 0" is checked for its syntax
+# alone.
 #   manpage_samples.sh SOURCE_DIR
 set -eu
 src=$(cd "$1" && pwd)
@@ -32,6 +34,12 @@ parses() {
 }
 
 groff -man -Tutf8 -P-cbou "$page" | sed 's/^[ \t]*//' > "$work/page.txt"
+# Nothing is quoted the old way, `so', in which the empty string came out
+# as `' and no sample could be told from its quotes.
+if grep -n '`' "$work/page.txt" >&2; then
+  echo "manpage_samples.sh: the rendered page quotes with a backquote (above)" >&2
+  failed=1
+fi
 # Overstruck: a bold character is the character, a backspace and itself.
 groff -man -Tutf8 -P-c "$page" | awk '
   function flush() { if (span != "") print span; span = ""; gap = 0 }
