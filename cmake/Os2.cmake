@@ -9,8 +9,8 @@
 # tested DLL is unpacked and its README's program run the same way.
 # Without the tools one test says, as a skipped test, that the OS/2 tests
 # were not run and why; make check prints that after ctest's summary.
-# KOVANE_OS2=OFF (a package build) leaves them out altogether.
-if(NOT KOVANE_OS2)
+# KOVANE_OS2_TESTS=OFF (a package build) leaves them out altogether.
+if(NOT KOVANE_OS2_TESTS)
   return()
 endif()
 set(watcom "$ENV{WATCOM}")
