@@ -1,7 +1,10 @@
 # keys.awk - writes the keys of one REXX benchmark run, one line per key:
 # the key to set, a key that is never set (for misses), and a position in
 # a fixed shuffle of 1..n (the order in which hits are probed).
-#   awk -v shape=decimal|words|dict -v n=N -f keys.awk [WORDLIST]
+#   awk -v shape=decimal|words|dict|named|pairs|mixed -v n=N -f keys.awk [WORDLIST]
+# Named keys are "name0000001" on (printf's name%07d); pairs are "row,col"
+# of a square grid, row by row, as a program keeps a table's cells; mixed
+# keys take turns: a number, a named key, a pair and a six-letter word.
 # Dictionary keys: up to the size of the list, words of the list; past it
 # (10^6 keys, say, from ~100,000 words) every word of the list, each
 # followed by a few two-word compounds "first-second" of it and other
@@ -40,6 +43,29 @@ END {
     if (shape == "decimal") {
         # Misses are the next n numbers: an index past the end.
         for (i = 1; i <= n; ++i) { hit[i] = i; miss[i] = n + i }
+    } else if (shape == "named") {
+        for (i = 1; i <= n; ++i) {
+            hit[i] = sprintf("name%07d", i); miss[i] = sprintf("name%07d", n + i)
+        }
+    } else if (shape == "pairs") {
+        # A miss is a cell of the next column, which no row reaches.
+        side = int(sqrt(n)); if (side * side < n) ++side
+        for (i = 1; i <= n; ++i) {
+            r = int((i - 1) / side) + 1
+            hit[i] = r "," ((i - 1) % side + 1); miss[i] = r "," (side + 1)
+        }
+    } else if (shape == "mixed") {
+        side = int(sqrt(n)); if (side * side < n) ++side
+        for (i = 1; i <= n; ++i) {
+            kind = i % 4
+            if (kind == 0) { hit[i] = i; miss[i] = n + i }
+            else if (kind == 1) { hit[i] = sprintf("name%07d", i); miss[i] = sprintf("name%07d", n + i) }
+            else if (kind == 2) { hit[i] = int(i / side) + 1 "," (i % side + 1); miss[i] = int(i / side) + 1 "," (side + 1) }
+            else {
+                do w = six_letters(); while (w in seen)
+                seen[w] = 1; hit[i] = w; miss[i] = w "1"
+            }
+        }
     } else if (shape == "words") {
         got = 0
         while (got < 2 * n) {

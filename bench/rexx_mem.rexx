@@ -1,7 +1,9 @@
 /* rexx_mem.rexx - fills one kovane array or one stem with the keys of a
    key file and exits, so that the peak resident memory of the process,
-   less that of a run that fills nothing, is what the keys cost there.
-     regina ./rexx_mem.rexx KEYFILE N none|array|stem [CAP]
+   less that of a run that fills nothing, is what the keys cost there; or
+   makes N arrays that hold no key, bare, with a default, or walked once
+   (a walk position), for the fixed cost of an array.
+     regina ./rexx_mem.rexx KEYFILE N none|array|stem|bare|default|walked [CAP]
    Every mode reads the keys and loads kovane, so the baseline holds all
    but the filled structure. A stem fill still running after CAP seconds
    (default 20) stops there. Says "keys K": how many keys were stored. */
@@ -31,6 +33,14 @@ select
       do i = stored + 1 to hi; k = hit.i; s.k = i; end
       stored = hi
     end
+  end
+  when wordpos(mode, 'bare default walked') > 0 then do
+    do i = 1 to n
+      if mode = 'default' then a.i = arrnew('')
+      else a.i = arrnew()
+      if mode = 'walked' then call arrdoover a.i
+    end
+    stored = n
   end
   otherwise
     say 'rexx_mem: unknown mode' mode

@@ -3,13 +3,16 @@
 # against plain stems and against the interpreter's call floor, all in the
 # regina executable, for decimal keys, six-letter words and dictionary keys
 # at 1,000, 10,000, 100,000, 200,000 and 1,000,000 keys (and 20,000
-# six-letter words, set only). Past the ~100,000 words of the list,
+# six-letter words, set only), and sets and gets of named keys, row,col
+# pairs and a mix of shapes up to 100,000 keys, with a table of stem time
+# over array time by key shape. Past the ~100,000 words of the list,
 # dictionary keys are words and two-word compounds (bench/keys.awk). Then
 # the peak memory per key of an array and of a stem holding the same
 # 100,000 and 1,000,000 dictionary keys (the stem's 1,000,000 left out
 # when its 100,000 could not be filled within the cap), and arrtostem and
-# arrfromstem beside REXX loops (bench/stem_bench.rexx), and arrkeys beside
-# a REXX loop of arrdoover (bench/keys_bench.rexx). Prints one table,
+# arrfromstem beside REXX loops (bench/stem_bench.rexx), arrkeys beside a
+# REXX loop of arrdoover (bench/keys_bench.rexx), and the memory of 10,000
+# arrays that hold no key. Prints one table,
 # the reading times of the key files and the goals, writes the figures as
 # CSV and draws them with gnuplot, all under BUILD/bench.
 #   bench/run_rexx_bench.sh [BUILD]
@@ -63,6 +66,17 @@ for shape in decimal words dict; do
   done
 done
 regina ./rexx_bench.rexx "$(keyfile words 20000)" 20000 words "$csv" "$cap" 1 set
+# Key shapes that decide between an array and a stem: named keys
+# (name%07d) and row,col pairs as programs keep them, and a mix of numbers,
+# named keys, pairs and words; sets and gets only, up to 100,000 keys.
+for shape in named pairs mixed; do
+  stemcap=$cap
+  for n in $sizes; do
+    [ "$n" -le 100000 ] || continue
+    regina ./rexx_bench.rexx "$(keyfile $shape $n)" $n $shape "$csv" "$stemcap" 1 "set get_hit"
+    if [ "$stemcap" != 0 ] && stem_capped $shape $n; then stemcap=0; fi
+  done
+done
 
 # Peak resident set of a process that fills the structure, less that of one
 # that reads the same keys and fills nothing.
@@ -105,6 +119,16 @@ for n in $memsizes; do
   awk -v n=$n -v k=$1 -v p=$2 -v b=$base_kb 'BEGIN {
     printf "array-6letter,%d,%d,%d,%.1f,\n", n, k, p, (p - b) * 1024 / k }' >> "$mem"
 done
+# The fixed cost of an array: 10,000 arrays that hold no key, bare, with a
+# default, and walked once (a walk position); the default and the position
+# live in a side table, a table of its own.
+memkeys=$(keyfile decimal 10000)
+set -- $(peak none 10000); base_kb=$2
+for way in bare default walked; do
+  set -- $(peak $way 10000)
+  awk -v w=$way -v k=$1 -v p=$2 -v b=$base_kb 'BEGIN {
+    printf "arrays-%s,%d,%d,%d,%.1f,\n", w, k, k, p, (p - b) * 1024 / k }' >> "$mem"
+done
 finished=$(date +%s)
 
 # The table and the goals, from the CSV.
@@ -146,6 +170,26 @@ END {
   if (skipped)
     print "-: no stem, since a stem round of that key shape was capped at a smaller N."
   print "floor: the same loop calling arrversion with the same arguments (it does no work)."
+  print "named: name%07d; pairs: row,col of a square grid; mixed: numbers, named keys,"
+  print "pairs and six-letter words in turn."
+
+  print "\nStem or array, by key shape: stem time / array time (below 1 the stem is faster;"
+  print "*: the stem round was capped, so the stem is slower still)"
+  printf "  %-8s %8s %10s %10s\n", "keys", "N", "set", "get_hit"
+  split("decimal named pairs mixed words dict", wshapes, " ")
+  nsizes = split(sizes, size, " ")
+  for (i = 1; i <= 6; ++i)
+    for (j = 1; j <= nsizes; ++j) {
+      n = size[j]
+      if (n > 100000 || !ran[wshapes[i] SUBSEP n SUBSEP "set", "stem"]) continue
+      printf "  %-8s %8d", wshapes[i], n
+      for (o = 1; o <= 2; ++o) {
+        k = wshapes[i] SUBSEP n SUBSEP (o == 1 ? "set" : "get_hit")
+        a = cell(k, "array"); s = cell(k, "stem")
+        printf " %9.3g%s", (a > 0 ? s / a : 0), (capped[k, "stem"] ? "*" : " ")
+      }
+      printf "\n"
+    }
   print "set: N new keys into an empty array / new tails of a new stem; get_miss: keys never set;"
   print "in: arrin / symbol(\"S.K\"); in_miss: the same of keys never set; drop: arrdrop /"
   print "DROP of every key in shuffled order; walk: arrdoover N times / reading the next key"
@@ -163,12 +207,15 @@ END {
     print line
   }
 
-  print "\nMemory per key, dictionary keys and (array-6letter) six-letter words"
+  print "\nMemory per key, dictionary keys and (array-6letter) six-letter words, and"
+  print "(arrays-) per array of 10,000 that hold no key: bare, with a default, walked"
   print "(peak resident set less a run filling nothing):"
   while ((getline line < mem) > 0) {
     if (line ~ /^way/) continue
     split(line, m, ",")
-    if (m[6] ~ /^skipped/)
+    if (m[1] ~ /^arrays-/)
+      printf "  %-14s N=%-6d %8.1f bytes per array (peak %d KB)\n", m[1], m[2], m[5], m[4]
+    else if (m[6] ~ /^skipped/)
       printf "  %-13s N=%-7d not run (%s)\n", m[1], m[2], m[6]
     else
       printf "  %-13s N=%-7d %8.1f bytes per key (%d keys, peak %d KB)%s%s\n", m[1], m[2],

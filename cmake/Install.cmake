@@ -48,18 +48,29 @@ install(FILES ${CMAKE_BINARY_DIR}/kovaneConfig.cmake
   DESTINATION ${KOVANE_CMAKE_DIR})
 
 # kovane.pc is written when installing, not when configuring, so that its
-# paths follow the prefix actually installed to (cmake --install --prefix).
+# prefix is the one actually installed to (cmake --install --prefix). Its
+# library and header directories are written from ${exec_prefix} and
+# ${prefix}; only one given as an absolute path outside the prefix stays
+# absolute.
 install(CODE "
   set(KOVANE_PC_VERSION \"${PROJECT_VERSION}\")
   set(KOVANE_PC_REXXSAA \"${REXXSAA_INCLUDE_DIR}\")
-  set(KOVANE_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
-  set(KOVANE_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
-  foreach(dir KOVANE_PC_LIBDIR KOVANE_PC_INCLUDEDIR)
-    if(NOT IS_ABSOLUTE \"\${\${dir}}\")
-      set(\${dir} \"\${CMAKE_INSTALL_PREFIX}/\${\${dir}}\")
-    endif()
-  endforeach()
   set(KOVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  # kovane_pc_dir(VAR DIR BASE): VAR is DIR from the pkg-config variable
+  # BASE when DIR lies in the prefix, else DIR as it is.
+  function(kovane_pc_dir var dir base)
+    set(path \"\${dir}\")
+    if(IS_ABSOLUTE \"\${path}\")
+      file(RELATIVE_PATH path \"\${CMAKE_INSTALL_PREFIX}\" \"\${path}\")
+    endif()
+    if(path MATCHES \"^[.][.]/\")
+      set(\${var} \"\${dir}\" PARENT_SCOPE)
+    else()
+      set(\${var} \"\\\${\${base}}/\${path}\" PARENT_SCOPE)
+    endif()
+  endfunction()
+  kovane_pc_dir(KOVANE_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\" exec_prefix)
+  kovane_pc_dir(KOVANE_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\" prefix)
   configure_file(\"${CMAKE_SOURCE_DIR}/cmake/kovane.pc.in\"
     \"${CMAKE_BINARY_DIR}/kovane.pc\" @ONLY)
 ")

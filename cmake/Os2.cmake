@@ -9,6 +9,10 @@
 # tested DLL is unpacked and its README's program run the same way.
 # Without the tools one test says, as a skipped test, that the OS/2 tests
 # were not run and why; make check prints that after ctest's summary.
+# KOVANE_OS2_TESTS=OFF (a package build) leaves them out altogether.
+if(NOT KOVANE_OS2_TESTS)
+  return()
+endif()
 set(watcom "$ENV{WATCOM}")
 set(two_ine "$ENV{KOVANE_2INE}")
 set(why "")
@@ -28,9 +32,11 @@ include(ExternalProject)
 find_program(KOVANE_WDUMP wdump PATHS ${watcom}/binl64 ${watcom}/binl NO_DEFAULT_PATH REQUIRED)
 set(os2_dir ${CMAKE_BINARY_DIR}/os2)
 # wcl386 finds the compilers it drives on PATH, as Open Watcom's own
-# setup scripts arrange.
-set(ow_env ${CMAKE_COMMAND} -E env "PATH=${watcom}/binl64:${watcom}/binl:$ENV{PATH}"
-  WATCOM=${watcom})
+# setup scripts arrange; flags meant for the host compiler (a package
+# build's CFLAGS, say) are not passed on to it.
+set(ow_env ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS
+  --unset=CPPFLAGS --unset=LDFLAGS
+  "PATH=${watcom}/binl64:${watcom}/binl:$ENV{PATH}" WATCOM=${watcom})
 ExternalProject_Add(os2
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${os2_dir}

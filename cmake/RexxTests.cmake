@@ -6,7 +6,8 @@
 # libregina, against the 32-bit library. Regina finds libkovane.so through
 # LD_LIBRARY_PATH and the shared test routines (tests/rexx/lib) through
 # REGINA_MACROS; KOVANE_EXPECT_HANDLE tells pointer_size.rexx how long the
-# handles of that run must be. A program exits non-zero when any of its
+# handles of that run must be, and KOVANE_REXX_RUNNER names the runner, for
+# programs that run cases in interpreters of their own. A program exits non-zero when any of its
 # checks failed, and both runners pass that on as their exit status.
 set(KOVANE_REXX_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/rexx)
 file(GLOB KOVANE_REXX_TESTS CONFIGURE_DEPENDS ${KOVANE_REXX_TEST_DIR}/*.rexx)
@@ -14,6 +15,7 @@ file(GLOB KOVANE_REXX_TESTS CONFIGURE_DEPENDS ${KOVANE_REXX_TEST_DIR}/*.rexx)
 # kovane_add_rexx_tests(PREFIX HANDLE_BYTES LIBRARY_PATH RUNNER...)
 # registers PREFIX<name> for every program, run as RUNNER... ./<program>.
 function(kovane_add_rexx_tests prefix handle_bytes library_path)
+  list(JOIN ARGN " " runner)
   foreach(test_file ${KOVANE_REXX_TESTS})
     get_filename_component(test_name ${test_file} NAME_WE)
     get_filename_component(test_script ${test_file} NAME)
@@ -24,7 +26,7 @@ function(kovane_add_rexx_tests prefix handle_bytes library_path)
     set_tests_properties(${prefix}${test_name} PROPERTIES
       TIMEOUT 120
       ENVIRONMENT
-        "LD_LIBRARY_PATH=${library_path};REGINA_MACROS=${KOVANE_REXX_TEST_DIR}/lib;KOVANE_EXPECT_HANDLE=${handle_bytes}")
+        "LD_LIBRARY_PATH=${library_path};REGINA_MACROS=${KOVANE_REXX_TEST_DIR}/lib;KOVANE_EXPECT_HANDLE=${handle_bytes};KOVANE_REXX_RUNNER=${runner}")
   endforeach()
 endfunction()
 

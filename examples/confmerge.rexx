@@ -33,9 +33,8 @@ merged = arrcopy(defaults)
 call arrdefault merged, unset
 overridden = 0
 added = 0
-do forever
-  k = arrdoover(site)
-  if k == '' then leave
+k = arrdoover(site, 'restart')
+do while k \== ''
   if arrin(defaults, k) then
     overridden = overridden + 1
   else do
@@ -43,6 +42,7 @@ do forever
     added = added + 1
   end
   call arrset merged, k, arrget(site, k)
+  k = arrdoover(site)
 end
 
 /* The walk order follows the hash buckets; list the keys sorted, for

@@ -264,10 +264,9 @@ unsigned char pool(world &w, int code, const std::string &name,
                    to->first.compare(0, target.size(), target) == 0)
                 ++to;
             in.vars.erase(from, to);
-        } else {
-            in.vars.erase(target);
+            return RXSHV_OK;
         }
-        return RXSHV_OK;
+        return in.vars.erase(target) ? RXSHV_OK : RXSHV_NEWV;
     }
     r = in.vars.count(target) ? RXSHV_OK : RXSHV_NEWV;
     if (value)
@@ -285,18 +284,20 @@ void pool_peek(world &w, int code, const std::string &name)
         w.interp.next_running = false;
 }
 
-/* The FETCH that saves the caller's held-tail variable, with the pool
-   handing over a buffer: the reply, and in *had and *saved what the
-   library takes it to say. */
+/* The FETCH (or SYFET) that saves a variable of the caller's, with the
+   pool handing over a buffer: the reply, and in *had and *saved what the
+   library takes it to say. A symbolic request logs its own name and
+   reads the literal one. */
 unsigned char pool_save(world &w, const std::string &name, bool *had,
-                        std::string *saved)
+                        std::string *saved, int code = RXSHV_FETCH,
+                        const std::string *literal = nullptr)
 {
     interpreter_model &in = w.interp;
     unsigned char r;
     saved->clear();
-    if (!scripted_request(w, RXSHV_FETCH, name, nullptr, true, &r)) {
+    if (!scripted_request(w, code, name, nullptr, true, &r)) {
         in.next_running = false;
-        auto it = in.vars.find(name);
+        auto it = in.vars.find(literal ? *literal : name);
         if (w.oracle.fails()) // the interpreter's own memory
             r = RXSHV_MEMFL;
         else if (it == in.vars.end())
@@ -717,48 +718,130 @@ expectation model_copy(world &w, const array_model &a)
     }
     pending.has_default = a.has_default;
     pending.dflt = a.dflt;
-    pending.position = a.position;
-    pending.position_key = a.position_key;
+    // A copied walk position is a walk at its start.
+    pending.position = a.position == NO_POSITION ? NO_POSITION : AT_START;
     e.new_handle = true;
     return e;
 }
 
-/* arrtostem's held-tail path, as the model plays it. */
-struct held_tail {
-    bool started = false;
+/* arrtostem's held-tail path, as the model plays it: the caller's
+   KOVANE_TAIL and, for a stem name with a period inside, its compound
+   with the empty tail are borrowed; a held tail longer than the pool is
+   known to take is preceded by a direct fetch that makes room, and every
+   held tail over 256 bytes is checked by dropping the compound with the
+   empty tail. */
+struct borrowed_model {
+    bool taken = false;
     bool had = false;
     std::string saved;
+};
+
+struct held_tail {
+    bool started = false;
+    borrowed_model holder, empty;
     std::string symbolic;
+    size_t stem_len = 0; // of the stem name, its last period included
+    size_t room = standin::TAIL_BUFFER_START;
+    bool lost = false;
 };
 
 const std::string HOLDER = "KOVANE_TAIL";
+const std::string NOTHING;
+
+/* The literal name a symbolic request on h.symbolic acts on. */
+std::string held_literal(world &w, const held_tail &h, size_t tail_at)
+{
+    auto held = w.interp.vars.find(HOLDER);
+    std::string tail = held == w.interp.vars.end() ? HOLDER : held->second;
+    return h.symbolic.substr(0, tail_at) + (tail.empty() ? standin::EMPTY_TAIL : tail);
+}
+
+/* The first held tail: the symbolic name and the caller's KOVANE_TAIL. */
+ULONG model_start_held(world &w, held_tail &h, const std::string &name,
+                       size_t tail_at)
+{
+    if (w.oracle.fails()) // the symbolic name
+        return RC_NOMEM;
+    unsigned char r = pool_save(w, HOLDER, &h.holder.had, &h.holder.saved);
+    if (r & (RXSHV_MEMFL | RXSHV_BADN))
+        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+    h.holder.taken = true;
+    h.started = true;
+    h.symbolic = name.substr(0, tail_at) + HOLDER;
+    return 0;
+}
+
+/* Before the first long held tail of a stem name with a period inside:
+   the caller's compound with the empty tail is saved and dropped. */
+ULONG model_take_empty(world &w, held_tail &h, size_t tail_at)
+{
+    if (h.empty.taken || tail_at == h.stem_len)
+        return 0;
+    if (pool(w, RXSHV_SET, HOLDER, &NOTHING) & RXSHV_MEMFL)
+        return RC_NOMEM;
+    std::string literal = held_literal(w, h, tail_at);
+    unsigned char r = pool_save(w, h.symbolic, &h.empty.had, &h.empty.saved,
+                                RXSHV_SYFET, &literal);
+    if (r & (RXSHV_MEMFL | RXSHV_BADN))
+        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+    h.empty.taken = true;
+    if (h.empty.had)
+        pool(w, RXSHV_SYDRO, h.symbolic, nullptr, &literal);
+    return 0;
+}
 
 /* Writes key k of the name with its tail held; 0 or the call's code. */
 ULONG model_held(world &w, held_tail &h, const std::string &name,
                  size_t tail_at, const std::string &value)
 {
-    if (!h.started) {
-        if (w.oracle.fails()) // the symbolic name
-            return RC_NOMEM;
-        unsigned char r = pool_save(w, HOLDER, &h.had, &h.saved);
-        if (r & (RXSHV_MEMFL | RXSHV_BADN))
-            return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
-        h.started = true;
-        h.symbolic = name.substr(0, tail_at) + HOLDER;
-    }
+    if (!h.started)
+        if (ULONG rc = model_start_held(w, h, name, tail_at))
+            return rc;
     std::string tail = name.substr(tail_at);
+    bool long_tail = tail.size() > standin::TAIL_BUFFER_START;
+    if (long_tail)
+        if (ULONG rc = model_take_empty(w, h, tail_at))
+            return rc;
     if (pool(w, RXSHV_SET, HOLDER, &tail) & RXSHV_MEMFL)
         return RC_NOMEM;
-    auto held = w.interp.vars.find(HOLDER);
-    std::string literal = name.substr(0, tail_at) +
-                          (held == w.interp.vars.end() ? HOLDER : held->second);
+    if (tail.size() > h.room) {
+        pool_peek(w, RXSHV_FETCH, name.substr(0, h.stem_len) +
+                                      std::string(name.size() - h.stem_len, 'X'));
+        h.room = tail.size();
+    }
+    std::string literal = held_literal(w, h, tail_at);
     unsigned char r = pool(w, RXSHV_SYSET, h.symbolic, &value, &literal);
     if (r & RXSHV_MEMFL)
         return RC_NOMEM;
     if (r & RXSHV_BADN)
         return RC_BADCALL;
     pool_peek(w, RXSHV_SYFET, h.symbolic);
+    if (!long_tail)
+        return 0;
+    if (pool(w, RXSHV_SET, HOLDER, &NOTHING) & RXSHV_MEMFL)
+        return RC_NOMEM;
+    literal = held_literal(w, h, tail_at);
+    r = pool(w, RXSHV_SYDRO, h.symbolic, nullptr, &literal);
+    if (r & RXSHV_MEMFL)
+        return RC_NOMEM;
+    h.lost = h.lost || !(r & RXSHV_NEWV);
     return 0;
+}
+
+/* Puts back what the held-tail path borrowed. */
+void model_stop_held(world &w, held_tail &h, size_t tail_at)
+{
+    if (!h.started)
+        return;
+    if (h.empty.taken && h.empty.had) {
+        pool(w, RXSHV_SET, HOLDER, &NOTHING);
+        std::string literal = held_literal(w, h, tail_at);
+        pool(w, RXSHV_SYSET, h.symbolic, &h.empty.saved, &literal);
+    }
+    if (h.holder.had)
+        pool(w, RXSHV_SET, HOLDER, &h.holder.saved);
+    else
+        pool(w, RXSHV_DROPV, HOLDER, nullptr);
 }
 
 ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
@@ -815,13 +898,11 @@ expectation model_tostem(world &w, array_model &a, const std::vector<argument> &
     if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
         return fail(RC_BADCALL);
     held_tail h;
+    h.stem_len = name.size();
     ULONG rc = model_tostem_keys(w, a, name, room, h);
-    if (h.started) {
-        if (h.had)
-            pool(w, RXSHV_SET, HOLDER, &h.saved);
-        else
-            pool(w, RXSHV_DROPV, HOLDER, nullptr);
-    }
+    if (!rc && h.lost)
+        rc = RC_NOMEM; // a key that did not reach its variable
+    model_stop_held(w, h, name.find('.') + 1);
     return rc ? fail(rc) : flag('0');
 }
 

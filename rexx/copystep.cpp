@@ -4,7 +4,8 @@
  * table as a pointer-size value: NULL (start from the first key) or the
  * cursor of the key handed out last, always naming a live entry of that
  * same array. Stepping rewrites the position's bytes in place and
- * allocates nothing once the position entry exists.
+ * allocates nothing once the position entry exists. A copy's walk starts
+ * at its first key, wherever the source's stood.
  */
 #include "compat.h"
 
@@ -15,9 +16,11 @@
 static const call_shape COPY_SHAPE = {1, 1, true, false};
 static const call_shape DOOVER_SHAPE = {1, 2, true, false};
 
-/* Copies the side table, translating a walk position into the copy's own
-   entry with the same key. The index is the source's own and is passed
-   over: the copy builds its own as its keys go in. */
+/* Copies the side table. A walk position is copied as a walk at its
+   start: keys that share a bucket stand in the copy in reverse order, so
+   going on from the copy's entry for the same key would hand out some
+   keys twice and never reach others. The index is the source's own and is
+   passed over: the copy builds its own as its keys go in. */
 static int copy_side(hash_table *from, hash_table *to)
 {
     RXSTRING *key = NULL, *value = NULL;
@@ -26,13 +29,9 @@ static int copy_side(hash_table *from, hash_table *to)
         if (same_key(key, &KEY_INDEX))
             continue;
         RXSTRING stored = *value;
-        void *position = NULL;
-        if (same_key(key, &KEY_POSITION) &&
-            value->strlength == sizeof(void *)) {
-            RXSTRING *at = (RXSTRING *)read_pointer(value);
-            position = at ? walk_cursor_of(to, at) : NULL;
-            stored = pointer_bytes(&position);
-        }
+        void *start = NULL;
+        if (same_key(key, &KEY_POSITION))
+            stored = pointer_bytes(&start);
         if (!side_set(to, key, &stored))
             return 0;
     }

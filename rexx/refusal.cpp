@@ -35,7 +35,7 @@ void refusal_note(const char *function, ULONG rc)
 {
     refusal r;
     thread_refusal_get(&r);
-    if (rc == RC_NOMEM)
+    if (rc == RC_NOMEM && r.cause != (REFUSED_KEY_NAME | CAUSE_FRESH))
         r.cause = REFUSED_NOMEM;
     else if (!(r.cause & CAUSE_FRESH))
         r.cause = REFUSED_UNKNOWN;
@@ -97,6 +97,8 @@ static char *put_cause(char *to, const refusal *r)
         return put_text(to, "the interpreter refused the stem name");
     case REFUSED_ORDER:
         return put_text(to, "argument 3 is not W, A or D");
+    case REFUSED_KEY_NAME:
+        return put_text(to, "the interpreter could not take a key's name");
     default:
         return put_text(to, "the call was refused");
     }

@@ -3,9 +3,11 @@
  * shared checks and every other place that refuses a call with 22 name
  * the cause as they return; the entry wrapper of frame.h then adds the
  * function's name for every non-zero return, and makes a 5 "out of
- * memory". The record is the calling thread's own (thread_record.h),
- * written only when a call is refused: a call that succeeds neither
- * writes nor reads it. The text is made only when arrerror asks for it.
+ * memory" unless arrtostem named REFUSED_KEY_NAME for it (a key it could
+ * not write under its own name). The record is the calling thread's own
+ * (thread_record.h), written only when a call is refused: a call that
+ * succeeds neither writes nor reads it. The text is made only when
+ * arrerror asks for it.
  */
 #ifndef KOVANE_REFUSAL_H
 #define KOVANE_REFUSAL_H
@@ -23,7 +25,8 @@ enum {
     REFUSED_NOMEM,         /* memory ran out */
     REFUSED_STEM_EMPTY,    /* the stem argument is empty */
     REFUSED_STEM_NAME,     /* the interpreter refused the stem's name */
-    REFUSED_ORDER          /* arrkeys: no such order */
+    REFUSED_ORDER,         /* arrkeys: no such order */
+    REFUSED_KEY_NAME       /* arrtostem, with 5: a key missed its variable */
 };
 
 /* Names the cause of a refusal with 22 (refuse and refuse_count in

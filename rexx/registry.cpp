@@ -17,10 +17,11 @@
  * they take the writers' lock, so constant changes cannot starve them.
  * Additions and removals take one spin lock among themselves. A critical
  * section is a few probes, or one pass over the slots when they grow, and
- * never allocates, frees or calls out of the library: a larger slot array
- * is allocated with the lock released. A waiting writer spins on a plain
- * load with the CPU's pause hint, and after a while gives up its time
- * slice, so that many threads on few cores do not spin against the holder.
+ * never allocates, frees, waits for the process secret or calls out of the
+ * library: a larger slot array is allocated with the lock released. A
+ * waiting writer spins on a plain load and waits as spin.h says. Where the
+ * process can fork, the forking thread takes the lock for the fork, so
+ * the child starts with it free and no change half made.
  *
  * A build with KOVANE_REGISTRY_MUTEX guards everything, lookups included,
  * with one std::mutex instead: the benchmark's yardstick.
@@ -28,16 +29,13 @@
 #include "compat.h"
 
 // Before registry.h: the REXX header it brings in includes os2.h, which
-// would then give none of the calls asked for here.
+// would then give none of the calls spin.h asks for.
+#include "spin.h"
 #ifdef KOVANE_REGISTRY_MUTEX
 #include <mutex>
-#elif defined(_WIN32)
-#include <windows.h>
-#elif defined(__OS2__)
-#define INCL_DOSPROCESS
-#include <os2.h>
-#else
-#include <sched.h>
+#endif
+#ifdef KOVANE_HAS_FORK
+#include <pthread.h>
 #endif
 
 #include "registry.h"
@@ -80,34 +78,19 @@ inline slot_array *current(int order)
 
 #ifdef KOVANE_REGISTRY_MUTEX
 std::mutex guard;
-void lock() { guard.lock(); }
+void take() { guard.lock(); }
 void unlock() { guard.unlock(); }
 #else
 volatile uintptr_t busy = 0;
 
-inline void give_way()
-{
-#if defined(_WIN32)
-    SwitchToThread();
-#elif defined(__OS2__)
-    DosSleep(0);
-#else
-    sched_yield();
-#endif
-}
-
-void lock()
+void take()
 {
     // Waiters read the flag, which stays in their own cache, and try to
     // take it only once it looks free.
-    unsigned spins = 0;
+    unsigned rounds = 0;
     while (word_exchange(&busy, 1))
-        while (word_load(&busy, ORDER_RELAXED)) {
-            if (++spins < 100)
-                cpu_pause();
-            else
-                give_way();
-        }
+        while (word_load(&busy, ORDER_RELAXED))
+            wait_round(&rounds);
 }
 
 void unlock()
@@ -115,6 +98,23 @@ void unlock()
     word_store(&busy, 0, ORDER_RELEASE);
 }
 #endif
+
+#ifdef KOVANE_HAS_FORK
+/* A fork while another thread holds the lock would leave it held for
+   good in the child, where that thread is not: the forking thread takes
+   it first, and parent and child each let it go. No change is then under
+   way in the child either. */
+pthread_once_t watching = PTHREAD_ONCE_INIT;
+void watch_forks() { pthread_atfork(take, unlock, unlock); }
+#endif
+
+void lock()
+{
+#ifdef KOVANE_HAS_FORK
+    pthread_once(&watching, watch_forks);
+#endif
+    take();
+}
 
 /* A change to the current slot array, made under the lock, runs between
    these two: lookups that overlap it see the version move and look again.
@@ -261,10 +261,9 @@ bool room_for_one(slot_array **spare)
 /* Generation g's place in a keyed shuffle of all CHECK_VALUES checks:
    each step (an xor, a multiplication by an odd number, an xor with the
    value shifted down) is one-to-one on CHECK_VALUE_BITS bits. */
-uint32_t shuffled(uint32_t g)
+uint32_t shuffled(uint32_t g, uint64_t key)
 {
     const uint32_t mask = (uint32_t)(((uint64_t)1 << CHECK_VALUE_BITS) - 1);
-    uint64_t key = process_secret();
     uint32_t x = (g ^ (uint32_t)key) & mask;
     x = (x * ((uint32_t)(key >> 24) | 1)) & mask;
     x ^= x >> (CHECK_VALUE_BITS / 2);
@@ -297,13 +296,13 @@ bool has_letter_byte(uintptr_t check)
     return false;
 }
 
-/* The check of the next array: the next generation's, passing over those
-   with a letter byte. Under the lock. */
-uintptr_t next_check()
+/* The check of the next array: the next generation's, shuffled under
+   key, passing over those with a letter byte. Under the lock. */
+uintptr_t next_check(uint64_t key)
 {
     uintptr_t check;
     do
-        check = check_bits_of(shuffled(generation++));
+        check = check_bits_of(shuffled(generation++, key));
     while (has_letter_byte(check));
     return check;
 }
@@ -317,10 +316,12 @@ uintptr_t registry_add(hash_table *table)
         return 0;
     uintptr_t handle = 0;
     slot_array *spare = NULL;
+    // Outside the lock: the first use waits for the secret to be drawn.
+    uint64_t key = process_secret();
     lock();
     bool room = room_for_one(&spare);
     if (room) {
-        handle = address | next_check();
+        handle = address | next_check(key);
         slot_array *a = current(ORDER_RELAXED);
         begin_change();
         put(&slots_of(a)[find_slot(a, address)], address, handle & HANDLE_CHECK_BITS);
@@ -374,7 +375,7 @@ hash_table *registry_find(uintptr_t handle)
 #ifdef KOVANE_TEST_HOOKS
 uintptr_t registry_check_for(uint32_t generation)
 {
-    return check_bits_of(shuffled(generation));
+    return check_bits_of(shuffled(generation, process_secret()));
 }
 
 void registry_flush(void)

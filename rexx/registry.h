@@ -24,6 +24,10 @@
  *   so a handle whose address bits alone were changed, an upper-cased one
  *   in particular, never names another of them; any other change names
  *   another live array with the same odds as above.
+ * The child of a fork shuffles the checks of the arrays it makes under a
+ * secret of its own, so that its handles are not its parent's or another
+ * child's; beside the arrays it inherited, its new checks then repeat
+ * theirs only with the odds above.
  *
  * Safe to call from any thread. Looking a handle up takes no lock and
  * writes nothing shared, so threads that read their own arrays never wait

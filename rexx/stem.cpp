@@ -3,24 +3,25 @@
  * a stem variable of the calling program, one variable-pool request per
  * variable. arrtostem names each variable literally, so tails are never
  * substituted; a key the pool refuses as a literal name (a blank, a quote,
- * a byte from 80x up) is written symbolically instead, its tail held in
- * the simple variable KOVANE_TAIL, which is the caller's own and is put
- * back as it was (or dropped, if it was unset) before the call returns.
- * Only the empty key is passed over: it would name the stem itself.
- * arrtostem builds every name in one scratch buffer that grows only for a
- * long key; arrfromstem holds at most one name and value from the pool at
- * a time and gives each pair back before asking for the next. When either
+ * a byte from 80x up) goes by heldtail.cpp's way instead. Only the empty
+ * key is passed over: it would name the stem itself. arrtostem builds
+ * every name in one scratch buffer that grows only for a long key;
+ * arrfromstem holds at most one name and value from the pool at a time
+ * and gives each pair back before asking for the next. When either
  * returns, the scratch buffers and every pool buffer have been given
  * back, and a failed arrfromstem has deleted the array it was building. A
- * failed arrtostem undoes nothing but KOVANE_TAIL: when memory runs out
- * part way, the stem stays dropped and the variables already set stay
- * set. Should the interpreter longjmp out of a pool request instead of
- * returning, the scratch buffers of arrtostem (and KOVANE_TAIL's saved
- * value), or the array arrfromstem was building, are lost with it.
+ * failed arrtostem undoes nothing but the caller's variables it borrowed:
+ * when memory runs out part way, the stem stays dropped and the variables
+ * already set stay set; when a key could not be written under its own
+ * name, every other key is written and the call fails all the same.
+ * Should the interpreter longjmp out of a pool request instead of
+ * returning, the scratch buffers of arrtostem (and the borrowed
+ * variables' saved values), or the array arrfromstem was building, are
+ * lost with it.
  */
 #include "compat.h"
 
-#include "frame.h"
+#include "tostem.h"
 
 #include "alloc.h"
 #include "pool.h"
@@ -43,29 +44,6 @@ enum { KEY_ROOM = 1000 };
 const unsigned char POOL_FAILED =
     RXSHV_TRUNC | RXSHV_BADN | RXSHV_MEMFL | RXSHV_BADF;
 
-/* The simple variable that holds a tail the pool refuses as a literal
-   name. It is the caller's variable: arrtostem saves it before first use
-   and puts it back before it returns. */
-static const char HOLDER[] = "KOVANE_TAIL";
-enum { HOLDER_LEN = sizeof HOLDER - 1 };
-
-/* One arrtostem call: the name buffer holds the stem name, then one key.
-   symbolic, once made, is the stem's first name part, its period and
-   HOLDER; from then on the caller's value of HOLDER is in saved (or
-   had_value is false) until put back. */
-struct stem_writer {
-    SHVBLOCK block;
-    char *buffer;
-    ULONG stem_len;
-    ULONG room;
-    ULONG tail_at; // the held tail starts after the name's first period
-    char *symbolic;
-    ULONG symbolic_len;
-    RXSTRING saved;
-    bool had_value;
-    bool mixed; // a key other than a small number has been written
-};
-
 /* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
    whole tail table whenever its pool lookups have passed over more than
    two entries each on average, and it hashes a tail's digits by their
@@ -75,7 +53,7 @@ struct stem_writer {
    Small numbers hash apart, so until the first other key the lookups are
    left out. Only the reply's buffer changes; the variable is
    untouched. */
-static void look_again(const RXSTRING &name, UCHAR code)
+void look_again(const RXSTRING &name, UCHAR code)
 {
     char scratch[8];
     SHVBLOCK peek;
@@ -99,98 +77,6 @@ static bool small_number(const RXSTRING &key)
         if (key.strptr[i] < '0' || key.strptr[i] > '9')
             return false;
     return true;
-}
-
-/* One request on the variable of that name, in a block of its own; its
-   reply, and the block when out is not NULL. */
-static UCHAR named_request(const char *name, ULONG len, UCHAR code,
-                           const RXSTRING *value, SHVBLOCK *out)
-{
-    SHVBLOCK b;
-    memset(&b, 0, sizeof b);
-    b.shvname.strptr = (char *)name;
-    b.shvname.strlength = len;
-    b.shvcode = code;
-    if (value)
-        b.shvvalue = *value;
-    pool_request(&b);
-    if (out)
-        *out = b;
-    return b.shvret;
-}
-
-/* One request on HOLDER by literal name. */
-static UCHAR holder_request(UCHAR code, const RXSTRING *value, SHVBLOCK *out)
-{
-    return named_request(HOLDER, HOLDER_LEN, code, value, out);
-}
-
-/* Makes the symbolic name and saves the caller's HOLDER. */
-static ULONG start_holding(stem_writer *w)
-{
-    ULONG part = w->tail_at;
-    w->symbolic = (char *)mem_alloc(part + HOLDER_LEN);
-    if (!w->symbolic)
-        return RC_NOMEM;
-    memcpy(w->symbolic, w->buffer, part);
-    memcpy(w->symbolic + part, HOLDER, HOLDER_LEN);
-    w->symbolic_len = part + HOLDER_LEN;
-    SHVBLOCK got;
-    RXSTRING ask = {0, NULL}; // the pool hands over a buffer of its own
-    UCHAR r = holder_request(RXSHV_FETCH, &ask, &got);
-    w->had_value = !(r & (RXSHV_NEWV | RXSHV_MEMFL | RXSHV_BADN));
-    w->saved = got.shvvalue;
-    if (!w->had_value && w->saved.strptr) {
-        bind_release(w->saved.strptr);
-        w->saved.strptr = NULL;
-    }
-    if (r & (RXSHV_MEMFL | RXSHV_BADN)) {
-        mem_free(w->symbolic);
-        w->symbolic = NULL;
-        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
-    }
-    return RC_OK;
-}
-
-/* Puts the caller's HOLDER back as it was, set or unset. */
-static void stop_holding(stem_writer *w)
-{
-    if (!w->symbolic)
-        return;
-    if (w->had_value) {
-        RXSTRING back = pool_value(&w->saved);
-        holder_request(RXSHV_SET, &back, NULL);
-        if (w->saved.strptr)
-            bind_release(w->saved.strptr);
-    } else {
-        holder_request(RXSHV_DROPV, NULL, NULL);
-    }
-    mem_free(w->symbolic);
-    w->symbolic = NULL;
-}
-
-/* Writes the key now in the name buffer with its tail held in HOLDER. */
-static ULONG write_held(stem_writer *w, const RXSTRING &value)
-{
-    if (!w->symbolic) {
-        ULONG rc = start_holding(w);
-        if (rc)
-            return rc;
-    }
-    RXSTRING tail;
-    tail.strptr = w->buffer + w->tail_at;
-    tail.strlength = w->block.shvname.strlength - w->tail_at;
-    if (holder_request(RXSHV_SET, &tail, NULL) & RXSHV_MEMFL)
-        return RC_NOMEM;
-    SHVBLOCK b;
-    UCHAR r = named_request(w->symbolic, w->symbolic_len, RXSHV_SYSET, &value, &b);
-    if (r & RXSHV_MEMFL)
-        return RC_NOMEM;
-    if (r & RXSHV_BADN) // the stem's name holds no tail at all
-        return refuse(REFUSED_STEM_NAME, 0);
-    w->mixed = true;
-    look_again(b.shvname, RXSHV_SYFET);
-    return RC_OK;
 }
 
 /* Sets one key: by literal name, or, when the pool refuses the name, with
@@ -247,6 +133,12 @@ static ULONG write_stem(hash_table *table, stem_writer *w)
         rc = write_key(w, key, value);
         if (rc)
             return rc;
+    }
+    // A key the interpreter could not take under its own name fails the
+    // call, once every other key is written.
+    if (w->lost) {
+        refusal_cause(REFUSED_KEY_NAME, 0, NULL);
+        return RC_NOMEM;
     }
     return RC_OK;
 }

@@ -1,12 +1,16 @@
 /*
  * secret.cpp - the process secret (secret.h): drawn once, on first use,
- * by whichever thread gets there first while any others wait the few
- * microseconds the draw takes; from then on it never changes (but for the
- * test hook). The fallback mix, used only when the system has no random
- * source or it fails, puts the clock, addresses of this process and a
- * counter through SipHash, so two processes started together still
- * differ; on OS/2, which has no random source, it is what serves, with the
- * high-resolution timer for the clock. Every output is SipHash-2-4 of a counter under the secret.
+ * by whichever thread gets there first while any others wait, pausing and
+ * then yielding (spin.h), for the draw; from then on it never changes in
+ * the process (but for the test hooks). The child of a fork draws a
+ * secret of its own on first use, with its counter started again, even
+ * when the fork came in the middle of the parent's draw. The fallback
+ * mix, used only when the system has no random source or it fails, puts
+ * the clock, addresses of this process, its id and a counter through
+ * SipHash, so two processes started together still differ; on OS/2,
+ * which has no random source, it is what serves, with the high-resolution
+ * timer for the clock. Every output is SipHash-2-4 of a counter under the
+ * secret.
  */
 #include "compat.h"
 
@@ -25,10 +29,17 @@ extern "C" BOOLEAN WINAPI SystemFunction036(PVOID buffer, ULONG length);
 #elif defined(__OS2__) || defined(KOVANE_OS2)
 #define INCL_DOSPROFILE
 #define INCL_DOSMISC
+#define INCL_DOSPROCESS // for spin.h
 #include <os2.h>
 #elif defined(__linux__)
 #include <errno.h>
 #include <sys/random.h>
+#endif
+
+#include "spin.h"
+#ifdef KOVANE_HAS_FORK
+#include <pthread.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -75,6 +86,10 @@ void fallback_key(uint64_t out[2])
     clock_gettime(CLOCK_MONOTONIC, &ts);
     k1 ^= (uint64_t)ts.tv_nsec << 20 ^ (uint64_t)ts.tv_sec;
 #endif
+#ifdef KOVANE_HAS_FORK
+    // Children of one fork share addresses and counts, not their ids.
+    k0 ^= (uint64_t)getpid() << 40;
+#endif
     int local = 0;
     uint64_t where = (uint64_t)(uintptr_t)&local ^ (uint64_t)(uintptr_t)&calls << 32;
     uint64_t n = wide_add(&calls, 1);
@@ -88,10 +103,38 @@ void draw_key(uint64_t out[2])
         fallback_key(out);
 }
 
+#ifdef KOVANE_HAS_FORK
+/* The child of a fork has only the forking thread. The parent's secret
+   and counter stay the parent's, and a draw that another thread had under
+   way has no thread left to finish it: the child draws its own. */
+void forked_child()
+{
+    word_store(&state, UNDRAWN, ORDER_RELAXED);
+}
+
+pthread_once_t watching = PTHREAD_ONCE_INIT;
+void watch() { pthread_atfork(NULL, NULL, forked_child); }
+#endif
+
+/* Has forked_child run in the child of every fork from now on. Called
+   before any draw starts and whenever a key is installed, so that no fork
+   can find a secret, or a draw under way, without it. */
+void watch_forks()
+{
+#ifdef KOVANE_HAS_FORK
+    pthread_once(&watching, watch);
+#endif
+}
+
+#ifdef KOVANE_TEST_HOOKS
+void (*draw_gate)(void) = NULL;
+#endif
+
 /* Makes k the secret, with what is derived from it, and restarts the
    counter of secret_fresh; readers see it once state is READY. */
 void install_key(const uint64_t k[2])
 {
+    watch_forks();
     key0 = k[0];
     key1 = k[1];
     derived = siphash_word(k[0], k[1], 0);
@@ -104,14 +147,20 @@ void ensure_drawn()
 {
     if (word_load(&state, ORDER_ACQUIRE) == READY)
         return;
+    watch_forks();
     if (word_swap_if(&state, UNDRAWN, DRAWING)) {
         uint64_t k[2];
+#ifdef KOVANE_TEST_HOOKS
+        if (draw_gate)
+            draw_gate();
+#endif
         draw_key(k);
         install_key(k);
         return;
     }
-    while (word_load(&state, ORDER_ACQUIRE) != READY) {
-    }
+    unsigned rounds = 0;
+    while (word_load(&state, ORDER_ACQUIRE) != READY)
+        wait_round(&rounds);
 }
 
 } // namespace
@@ -188,6 +237,16 @@ void secret_fix(uint64_t seed)
 {
     const uint64_t k[2] = {siphash_word(seed, ~seed, 1), siphash_word(seed, ~seed, 2)};
     install_key(k);
+}
+
+void secret_forget(void)
+{
+    word_store(&state, UNDRAWN, ORDER_RELEASE);
+}
+
+void secret_draw_gate(void (*gate)(void))
+{
+    draw_gate = gate;
 }
 
 void secret_from_system(void)

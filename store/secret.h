@@ -6,7 +6,9 @@
  * clock, addresses of this process and a counter, which is weaker but
  * never fails a call. Everything handed out is a SipHash-2-4 of a counter
  * under that secret, so no output reveals the secret or the next output.
- * Safe to call from any thread. The store keys each table's index hash
+ * The child of a fork draws a secret of its own, so it never repeats
+ * what its parent or another child hands out. Safe to call from any
+ * thread. The store keys each table's index hash
  * with these values (index.h); the REXX layer keys its handles with them.
  */
 #ifndef KOVANE_SECRET_H
@@ -38,6 +40,12 @@ void secret_fix(uint64_t seed);
 void secret_from_system(void);
 /* With true, system_random fails from now on, as where there is none. */
 void secret_system_fails(bool fails);
+/* Puts the secret back to undrawn, as in a process that has not used it
+   yet; no other thread may be using it. */
+void secret_forget(void);
+/* gate, unless NULL, runs in the thread that draws the secret, before it
+   draws: a test holds a draw under way with it. */
+void secret_draw_gate(void (*gate)(void));
 #endif
 
 #endif /* KOVANE_SECRET_H */

@@ -1,9 +1,11 @@
 #!/bin/sh
 # make install into places that are not the system's, from a build
 # directory of its own: first with DESTDIR (every file lands under it,
-# kovane.pc still names the real prefix, and make uninstall takes every
-# file away again), then into a plain temporary PREFIX, which is used as a
-# user would use it - the loader does not search a temporary prefix, so
+# kovane.pc still names the real prefix and gives every other directory
+# from it, so the staged tree is used where it stands - REXX, C built with
+# `pkg-config --define-prefix`, CMake - and make uninstall takes every file
+# away again), then into a plain temporary PREFIX, which is used as a user
+# would use it - the loader does not search a temporary prefix, so
 # LD_LIBRARY_PATH, PKG_CONFIG_PATH and CMAKE_PREFIX_PATH point there - and
 # then uninstalled as well.
 #   prefix_install.sh WORKDIR
@@ -35,6 +37,22 @@ instead of
 $want"
 grep -qx 'prefix=/opt/kovane' "$work/stage/opt/kovane/lib/pkgconfig/kovane.pc" ||
   fail "kovane.pc does not name the prefix /opt/kovane"
+pc_dirs=$(grep -E '^(libdir|includedir)=' "$work/stage/opt/kovane/lib/pkgconfig/kovane.pc")
+[ "$pc_dirs" = 'libdir=${exec_prefix}/lib
+includedir=${prefix}/include' ] || fail "kovane.pc gives its directories as
+$pc_dirs
+not from \${exec_prefix} and \${prefix}"
+staged="$work/stage/opt/kovane"
+flags=$(PKG_CONFIG_PATH="$staged/lib/pkgconfig" pkg-config --define-prefix --cflags --libs kovane)
+for want in "-I$staged/include" "-L$staged/lib"; do
+  case " $flags " in
+    *" $want "*) ;;
+    *) fail "pkg-config --define-prefix gives '$flags', without $want" ;;
+  esac
+done
+LD_LIBRARY_PATH="$staged/lib" PKG_CONFIG_PATH="$staged/lib/pkgconfig" \
+  PKG_CONFIG="pkg-config --define-prefix" CMAKE_PREFIX_PATH="$staged" \
+  "$src/tests/package/use_installed.sh" "$staged/lib" "$work/use-staged"
 [ "$(readlink "$work/stage/opt/kovane/lib/libkovane.so")" = libkovane.so.1 ] ||
   fail "libkovane.so is not a link to libkovane.so.1"
 soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |

@@ -2,8 +2,9 @@
 # Uses an installed kovane as its users would, with whatever search paths
 # the caller's environment sets: a REXX example program run by regina,
 # whose output must match the example's expected output; a C program
-# compiled only with the flags of `pkg-config --cflags --libs kovane`; and a
-# CMake project that finds kovane with find_package. Every one must load
+# compiled only with the flags of `pkg-config --cflags --libs kovane` (or
+# of the command in PKG_CONFIG, such as `pkg-config --define-prefix`); and
+# a CMake project that finds kovane with find_package. Every one must load
 # libkovane from LIBDIR, so a library elsewhere on the machine cannot make
 # the check pass.
 #   use_installed.sh LIBDIR WORKDIR
@@ -38,8 +39,9 @@ lib=$(loaded_from "$work/rexx.ld")
 [ -n "$lib" ] || { echo "use_installed.sh: regina loaded no libkovane" >&2; exit 1; }
 expect_dir regina "$lib"
 
-echo "== C: cc \$(pkg-config --cflags --libs kovane)"
-flags=$(pkg-config --cflags --libs kovane)
+pkg_config=${PKG_CONFIG:-pkg-config}
+echo "== C: cc \$($pkg_config --cflags --libs kovane)"
+flags=$($pkg_config --cflags --libs kovane)
 echo "pkg-config: $flags"
 cc -o "$work/pkgconfig_client" "$here/../client/client.c" $flags
 "$work/pkgconfig_client"

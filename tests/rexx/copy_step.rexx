@@ -181,22 +181,40 @@ f = f + expect(arrget(arrcopy(o), 'absent'), '', 'a copy of an array with no def
 f = f + expect40('arrcopy()', 'arrcopy()')
 f = f + expect40('arrcopy(h, x)', 'arrcopy(a1, "x")', o)
 
-/* The copy's walk goes on from its own entry for the key the source stood
-   on, in the copy's order, and never reaches back into the source */
+/* Wherever the source's walk stood, the copy's walk starts at its first
+   key: keys that share a bucket stand in the copy reversed, so going on
+   from the copy's entry for the same key would repeat some keys and skip
+   others. It never reaches back into the source. */
 f = f + expect(walk(o), ' !|a|b', 'source order for the position cases')
-f = f + expect(copywalk(0, 0), 'a| !|b', 'source never walked: the copy starts at its first key')
-f = f + expect(copywalk(4, 0), 'a| !|b', 'source walked to its end: the copy starts at its first key')
-f = f + expect(copywalk(2, 0), ' !|b', 'source at a: the copy goes on after its own a')
-f = f + expect(copywalk(1, 0), 'b', 'source at " !": the copy goes on after its own " !"')
-f = f + expect(copywalk(3, 0), '', 'source at its last key: the copy is at its end')
-f = f + expect(copywalk(2, 1), ' !|b', 'source at a and then dropped')
-f = f + expect(copywalk(1, 1), 'b', 'source at " !" and then dropped')
+do steps = 0 to 4
+  do dropsource = 0 to 1
+    f = f + expect(copywalk(steps, dropsource), 'a| !|b',,
+      'source walked' steps 'steps (dropped:' dropsource'): the copy starts at its first key')
+  end
+end
+/* 3,000 keys, many sharing buckets: after any number of source steps the
+   copy's walk hands out every key once */
+big = arrnew()
+do i = 1 to 3000
+  call arrset big, 'key'i, i
+end
+bad = ''
+do steps = 1 to 4
+  call arrdoover big
+  cb = arrcopy(big)
+  if walkcount(cb) \== 3000 then bad = bad steps
+  call arrdrop cb
+end
+f = f + expect(bad, '', 'a copy of 3,000 keys walks every key once after 1 to 4 source steps')
+f = f + expect(arrdoover(big) \== '', 1, 'the source goes on with its own walk')
+call arrdrop big
 src = arrnew()
 call arrset src, 'a', 1
 call arrset src, 'b', 2
 call arrdoover src
 cp = arrcopy(src)
 f = f + expect(arrdoover(src), 'b', 'source steps on by itself after the copy')
+f = f + expect(arrdoover(cp), 'a', 'the copy starts at its first key')
 f = f + expect(arrdoover(cp), 'b', 'the copy steps on by itself')
 f = f + expect(arrdoover(cp), '', 'the copy reaches its own end')
 f = f + expect(arrdoover(src), '', 'the source reaches its own end')
@@ -228,6 +246,21 @@ interpret drops
 next = arrdoover(a1)
 call arrdrop a1
 return expect(next, want, label)
+
+/* walkcount(h): how many distinct keys a walk of h from where it stands
+   hands out before its end; -1 when one comes twice. */
+walkcount: procedure
+parse arg h
+seen. = 0
+n = 0
+do forever
+  k = arrdoover(h)
+  if k == '' then leave
+  if seen.k then return -1
+  seen.k = 1
+  n = n + 1
+end
+return n
 
 /* copywalk(steps, dropsource): a source with " !", "a", "b" in walk
    order is advanced by steps calls, then copied; the source is dropped

@@ -1,6 +1,6 @@
 // arrcopy and arrdoover: the stored walk position, a walk that survives
-// dropping the key it stands on, and a copy whose position names its own
-// entries, never the source's.
+// dropping the key it stands on, and a copy whose walk starts at its first
+// key wherever the source's stood.
 #include "standin/fixture.h"
 
 #include <set>
@@ -85,7 +85,7 @@ TEST_F(CopyStep, DroppingOtherKeysMidWalk)
     drop(h);
 }
 
-TEST_F(CopyStep, CopyIsIndependentAndKeepsItsOwnPosition)
+TEST_F(CopyStep, CopyIsIndependentAndWalksFromItsStart)
 {
     std::string h = new_array({"dflt"});
     for (const char *k : {"a", " !", "b"})
@@ -102,14 +102,11 @@ TEST_F(CopyStep, CopyIsIndependentAndKeepsItsOwnPosition)
     EXPECT_EQ(keys_of(c), (entries{{"a", "value of a"},
                                    {" !", "value of  !"},
                                    {"b", "value of b"}}));
-    // The copy stands on its own "a", so it goes on with "b".
-    RXSTRING *at;
-    memcpy(&at, side_get(table_of(c), &KEY_POSITION)->strptr, sizeof at);
-    RXSTRING a = rx("a");
-    EXPECT_EQ(at, walk_cursor_of(table_of(c), &a));
+    // The source stood on "a"; the copy's walk is at its start, so it
+    // hands out every key, "b" included, once.
+    EXPECT_EQ(position_of(c), "(start)");
     drop(h);
-    EXPECT_EQ(call(arrdoover, {c}).result, " !");
-    EXPECT_EQ(call(arrdoover, {c}).result, "b");
+    EXPECT_EQ(walk(c), (std::vector<std::string>{"a", " !", "b"}));
     EXPECT_EQ(call(arrget, {c, "absent"}).result, "dflt");
     drop(c);
 }

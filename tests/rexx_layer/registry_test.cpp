@@ -5,12 +5,21 @@
 // but its tables once its first array is made. Handles: a dropped array is
 // freed at once and its handle refused, also once later arrays are made
 // at its address; a handle with its address bits or its check bits
-// changed names no array; checks do not repeat.
+// changed names no array; checks do not repeat. After a fork, the
+// children and the parent make handles of their own, also when the fork
+// came while another thread was drawing the secret and a third waited
+// for it.
+#include "secret.h"
 #include "standin/fixture.h"
+#include "support/fork_child.h"
 
 #include <algorithm>
 #include <deque>
 #include <random>
+#ifdef KOVANE_HAS_FORK
+#include <atomic>
+#include <thread>
+#endif
 
 namespace {
 
@@ -179,5 +188,79 @@ TEST_F(Registry, ChecksDoNotRepeatAndAvoidLetterBytes)
     std::sort(checks.begin(), checks.end());
     EXPECT_EQ(std::adjacent_find(checks.begin(), checks.end()), checks.end());
 }
+
+#ifdef KOVANE_HAS_FORK
+/* Four handles made in a row, their bytes joined. */
+std::string four_handles()
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += call(arrnew, {}).result;
+    return out;
+}
+
+// Two children of a fork and the parent each make arrays: the children's
+// heaps are the parent's, so the arrays land at the same addresses, and
+// only checks of their own tell the handles apart.
+TEST_F(Registry, ChildrenOfAForkMakeHandlesOfTheirOwn)
+{
+    std::string first = new_array();
+    std::string a = in_child(four_handles), b = in_child(four_handles);
+    std::string parent = four_handles();
+    EXPECT_EQ(a.size(), parent.size());
+    EXPECT_NE(a, parent);
+    EXPECT_NE(b, parent);
+    EXPECT_NE(a, b);
+    for (size_t at = 0; at < parent.size(); at += sizeof(void *))
+        drop(parent.substr(at, sizeof(void *)));
+    drop(first);
+}
+
+std::atomic<bool> draw_held(false), draw_free(false);
+pid_t holding_pid;
+
+/* Holds the parent's draw of the secret until draw_free; a child's own
+   draw goes through. */
+void hold_the_draw()
+{
+    if (getpid() != holding_pid)
+        return;
+    draw_held = true;
+    while (!draw_free)
+        give_way();
+}
+
+// A fork while one thread is in the first draw of the secret and another
+// waits for it to make an array: the child makes and uses an array of its
+// own instead of waiting for a draw that no thread of its will finish.
+TEST_F(Registry, AForkDuringTheFirstDrawLeavesTheChildWorking)
+{
+    holding_pid = getpid();
+    draw_held = false;
+    draw_free = false;
+    secret_forget();
+    secret_draw_gate(hold_the_draw);
+    std::thread drawer([] { secret_fresh(); });
+    while (!draw_held)
+        give_way();
+    std::string waited;
+    std::thread waiter([&waited] { waited = call(arrnew, {}).result; });
+    for (int i = 0; i < 1000; ++i)
+        give_way(); // most likely the waiter is waiting by now
+    std::string got = in_child([] {
+        std::string h = call(arrnew, {}).result;
+        call(arrset, {h, "k", "made in the child"});
+        return call(arrget, {h, "k"}).result;
+    });
+    EXPECT_EQ(got, "made in the child");
+    draw_free = true;
+    drawer.join();
+    waiter.join();
+    secret_draw_gate(NULL);
+    secret_fix(0);
+    EXPECT_EQ(call(arrin, {waited, "k"}).result, "0");
+    drop(waited);
+}
+#endif
 
 } // namespace

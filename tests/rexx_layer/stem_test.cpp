@@ -204,6 +204,72 @@ TEST_F(Stem, HeldTailFailuresPutTheVariableBack)
     drop(h);
 }
 
+/* Regina builds a substituted tail in a buffer of 256 bytes that only a
+   direct request with a longer tail makes larger; a longer symbolic tail
+   sets the compound with the empty tail instead. Keys whose held tail is
+   250 to 310 bytes, under the stem X. and under X.Y (whose held tails
+   start "Y."), each call in a fresh pool. With the buffer grown as Regina
+   grows it, every key reaches its own variable; with a buffer that never
+   grows, the call fails with 5 once every other key is written, arrerror
+   says why, and no stray value is left. Either way the caller's KOVANE_TAIL, and for X.Y
+   its X. with the empty tail, are as they were. */
+TEST_F(Stem, LongHeldTailsReachTheirVariablesOrFailTheCall)
+{
+    const std::string empty_tail = std::string("X.") + standin::EMPTY_TAIL;
+    for (standin::tail_buffer_mode mode :
+         {standin::TAIL_BUFFER_GROWS, standin::TAIL_BUFFER_FIXED}) {
+        for (const std::string stem : {"x", "x.y"}) {
+            std::string name = stem == "x" ? "X." : "X.Y.";
+            size_t held_from = 2; // the held tail starts after "X."
+            for (size_t n = 250; n <= 310; ++n) {
+                std::string key = "a b" + std::string(n - (name.size() - held_from) - 3, 'k');
+                std::string h = new_array();
+                ASSERT_EQ(call(arrset, {h, key, "long"}).rc, 0u);
+                ASSERT_EQ(call(arrset, {h, "c d", "short"}).rc, 0u);
+                ASSERT_EQ(call(arrset, {h, "ok", "plain"}).rc, 0u);
+                standin::reset();
+                standin::tail_buffer(mode);
+                standin::variables()["KOVANE_TAIL"] = "mine";
+                if (stem != "x")
+                    standin::variables()[empty_tail] = "the caller's";
+                bool fits = n <= standin::TAIL_BUFFER_START ||
+                            mode == standin::TAIL_BUFFER_GROWS;
+                EXPECT_EQ(call(arrtostem, {h, stem}).rc, fits ? 0u : 5u)
+                    << stem << " " << n;
+                if (!fits)
+                    EXPECT_EQ(call(arrerror, {}).result,
+                              "arrtostem: the interpreter could not take a key's name");
+                std::map<std::string, std::string> want = {
+                    {"KOVANE_TAIL", "mine"},
+                    {name + "c d", "short"},
+                    {name + "ok", "plain"}};
+                if (fits)
+                    want[name + key] = "long";
+                if (stem != "x")
+                    want[empty_tail] = "the caller's";
+                EXPECT_EQ(standin::variables(), want) << stem << " " << n;
+                drop(h);
+            }
+        }
+    }
+}
+
+/* The buffer is grown once for held tails of one length, and again only
+   for a longer one. */
+TEST_F(Stem, TheTailBufferGrowsOnlyForALongerHeldTail)
+{
+    std::string h = new_array();
+    for (const char *k : {"a b", "c d", "e f"})
+        ASSERT_EQ(call(arrset, {h, k + std::string(297, 'k'), k}).rc, 0u);
+    standin::tail_buffer(standin::TAIL_BUFFER_GROWS);
+    ASSERT_EQ(call(arrtostem, {h, "x"}).rc, 0u);
+    int grown = 0;
+    for (const standin::request &r : standin::requests())
+        grown += r.code == RXSHV_FETCH && r.name == "X." + std::string(300, 'X');
+    EXPECT_EQ(grown, 1);
+    drop(h);
+}
+
 TEST_F(Stem, FromStemTakesTheStemsVariablesOnly)
 {
     auto &v = standin::variables();

@@ -5,7 +5,11 @@
  * a blank are invalid (RXSHV_BADN), and so, as in Regina, are compound
  * names whose tail holds a byte other than a letter, a digit or one of
  * ".!?_@#$". Symbolic requests (SYSET, SYFET, SYDRO) substitute each tail
- * part that names a set simple variable; FETCH copies into the caller's
+ * part that names a set simple variable; a tail that comes out empty names
+ * the compound with the empty tail, kept apart from the stem's own value
+ * (standin.h). Regina's buffer for a substituted tail can be modelled:
+ * 256 bytes at first, a longer tail coming out empty, grown (or not) by a
+ * direct request with a longer tail. FETCH copies into the caller's
  * buffer, or hands one over when it gave none. Pool buffers come from the platform's
  * interpreter memory: Regina's allocator, or DosAllocMem in the OS/2
  * variant (KOVANE_OS2). Buffers come from the C heap, not the library's
@@ -38,6 +42,8 @@ std::vector<std::string> registrations;
 std::map<std::string, RexxFunctionHandler *> entries;
 std::string next_after; // NEXTV resumes after this name
 bool next_running = false;
+standin::tail_buffer_mode tail_mode = standin::TAIL_BUFFER_UNLIMITED;
+size_t tail_room = standin::TAIL_BUFFER_START;
 long refuse_from = 0;
 long results_asked = 0;
 std::map<void *, standin::allocator> handed_out;
@@ -136,18 +142,12 @@ void give_value(SHVBLOCK *b, const std::string &value)
         b->shvret |= RXSHV_TRUNC;
 }
 
-/* A symbolic name as literal: the stem part upper-cased, each part of
-   the tail the value of the simple variable it names, or, unset or a
-   constant, itself upper-cased. */
-std::string literal_name(const std::string &symbolic)
+/* The tail of a symbolic name from byte from on: each part the value of
+   the simple variable it names, or, unset or a constant, itself
+   upper-cased. */
+std::string substituted_tail(const std::string &symbolic, size_t from)
 {
-    size_t dot = symbolic.find('.');
     std::string out;
-    for (char c : symbolic.substr(0, dot == std::string::npos ? symbolic.size() : dot + 1))
-        out += (char)toupper((unsigned char)c);
-    if (dot == std::string::npos)
-        return out;
-    size_t from = dot + 1;
     for (;;) {
         size_t end = symbolic.find('.', from);
         std::string part;
@@ -162,6 +162,33 @@ std::string literal_name(const std::string &symbolic)
         from = end + 1;
     }
     return out;
+}
+
+/* A symbolic name as literal: the stem part upper-cased, then the
+   substituted tail. A tail too long for the modelled buffer
+   comes out empty; a tail that comes out empty names the compound with
+   the empty tail. */
+std::string literal_name(const std::string &symbolic)
+{
+    size_t dot = symbolic.find('.');
+    std::string out;
+    for (char c : symbolic.substr(0, dot == std::string::npos ? symbolic.size() : dot + 1))
+        out += (char)toupper((unsigned char)c);
+    if (dot == std::string::npos || dot + 1 == symbolic.size())
+        return out;
+    std::string tail = substituted_tail(symbolic, dot + 1);
+    if (tail_mode != standin::TAIL_BUFFER_UNLIMITED && tail.size() > tail_room)
+        tail.clear();
+    return out + (tail.empty() ? standin::EMPTY_TAIL : tail);
+}
+
+/* A direct request with a tail longer than the modelled buffer makes it
+   grow, when the model says so. */
+void direct_tail(const std::string &name)
+{
+    size_t dot = name.find('.');
+    if (tail_mode == standin::TAIL_BUFFER_GROWS && dot != std::string::npos)
+        tail_room = std::max(tail_room, name.size() - dot - 1);
 }
 
 void carry_out(SHVBLOCK *b)
@@ -181,6 +208,8 @@ void carry_out(SHVBLOCK *b)
         name = literal_name(name);
         code = code == RXSHV_SYSET ? RXSHV_SET
              : code == RXSHV_SYFET ? RXSHV_FETCH : RXSHV_DROPV;
+    } else {
+        direct_tail(name);
     }
     b->shvret = RXSHV_OK;
     if (code == RXSHV_DROPV) {
@@ -191,8 +220,8 @@ void carry_out(SHVBLOCK *b)
                    to->first.compare(0, name.size(), name) == 0)
                 ++to;
             vars.erase(from, to);
-        } else {
-            vars.erase(name);
+        } else if (!vars.erase(name)) {
+            b->shvret = RXSHV_NEWV; // as Regina says of a variable not set
         }
     } else if (code == RXSHV_SET) {
         if (!vars.count(name))
@@ -244,6 +273,8 @@ void reset()
     entries.clear();
     next_running = false;
     next_after.clear();
+    tail_mode = TAIL_BUFFER_UNLIMITED;
+    tail_room = TAIL_BUFFER_START;
     refuse_from = 0;
     results_asked = 0;
 }
@@ -253,6 +284,11 @@ const std::vector<request> &requests() { return log; }
 void script(const std::vector<scripted_reply> &replies)
 {
     scripted.assign(replies.begin(), replies.end());
+}
+void tail_buffer(tail_buffer_mode mode)
+{
+    tail_mode = mode;
+    tail_room = TAIL_BUFFER_START;
 }
 void refuse_results_from(long nth)
 {

@@ -4,7 +4,9 @@
  * calls) and, for the OS/2 variant, the control program's DosAllocMem and
  * DosFreeMem, so that the real bindings run in tests. It keeps a calling
  * program's variables by literal name, answers DROPV, SET, FETCH, NEXTV and
- * the symbolic SYSET, SYFET and SYDRO as an SAA interpreter does, records every request, can be told to answer the
+ * the symbolic SYSET, SYFET and SYDRO as an SAA interpreter does (with
+ * Regina's buffer for substituted tails, when told to), records every
+ * request, can be told to answer the
  * next requests with given reply flags, and can refuse long-result
  * buffers. It remembers which allocator made every buffer it hands out, so
  * tests can tell which one a binding used and that each went back the
@@ -40,7 +42,21 @@ struct scripted_reply {
    no blank, and a tail of symbol characters only, as in Regina. */
 bool literal_name_ok(const std::string &name);
 
-/* Forgets variables, requests, scripts and registrations. */
+/* The name under which the compound with the empty tail of stem S. is
+   kept: S. and this. No literal name can reach it, as in Regina, where
+   only a symbolic name whose tail comes out empty does. */
+const char EMPTY_TAIL[] = "(empty tail)";
+
+/* Regina's buffer for substituted tails: not modelled (any length is
+   taken), or 256 bytes at first, a symbolic request with a longer tail
+   naming the compound with the empty tail instead, and grown by a direct
+   request with a longer tail, or never grown. */
+enum tail_buffer_mode { TAIL_BUFFER_UNLIMITED, TAIL_BUFFER_GROWS, TAIL_BUFFER_FIXED };
+const size_t TAIL_BUFFER_START = 256;
+void tail_buffer(tail_buffer_mode mode);
+
+/* Forgets variables, requests, scripts, registrations and the tail
+   buffer model. */
 void reset();
 
 /* The calling program's variables, by literal name ("X." is the stem). */

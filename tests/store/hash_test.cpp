@@ -1,10 +1,12 @@
 // The keyed index hash and the process secret: every build places keys
 // alike; keys of different lengths never alias, whatever the seed; keys
 // found to collide under one seed spread under another; the key families
-// that collided under the old public hash cost what ordinary keys cost.
+// that collided under the old public hash cost what ordinary keys cost;
+// each child of a fork draws a secret of its own.
 #include "cases/store_cases.h"
 #include "secret.h"
 #include "support/crafted_keys.h"
+#include "support/fork_child.h"
 #include "support/index_spread.h"
 #include "support/table_fixture.h"
 #include "table.h"
@@ -151,5 +153,31 @@ TEST(Secret, FallbackWhenTheSystemHasNone)
     EXPECT_EQ(secrets.size(), 100u);
     EXPECT_EQ(secrets.count(0), 0u);
 }
+
+#ifdef KOVANE_HAS_FORK
+// After a fork, two children and the parent each hand out values of
+// their own, from the system's random source and from the fallback mix
+// alike, and each has a secret of its own; the parent's stays.
+TEST(Secret, EachChildOfAForkDrawsItsOwn)
+{
+    for (bool fallback : {false, true}) {
+        secret_system_fails(fallback);
+        secret_from_system();
+        uint64_t before = process_secret();
+        secret_fresh();
+        auto draw = [] { return bytes_of(secret_fresh()) + bytes_of(process_secret()); };
+        std::string a = in_child(draw), b = in_child(draw);
+        std::string parent = draw();
+        EXPECT_EQ(process_secret(), before) << "the parent's secret stays";
+        EXPECT_EQ(a.size(), 16u);
+        EXPECT_NE(a, parent) << fallback;
+        EXPECT_NE(b, parent) << fallback;
+        EXPECT_NE(a, b) << fallback;
+        EXPECT_NE(a.substr(8), parent.substr(8)) << "the child's secret";
+    }
+    secret_system_fails(false);
+    secret_fix(0);
+}
+#endif
 
 } // namespace

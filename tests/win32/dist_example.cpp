@@ -93,12 +93,9 @@ int main(int argc, char **argv)
     check(h.size() == sizeof(void *), "arrnew gives a handle as long as a pointer");
     rexx("arrset", {h, "colour", "red"});
     said.push_back(rexx("arrget", {h, "colour"}) + " " + rexx("arrget", {h, "size"}));
-    for (;;) {
-        std::string k = rexx("ArrDoOver", {h});
-        if (k.empty())
-            break;
+    for (std::string k = rexx("arrdoover", {h, "restart"}); !k.empty();
+         k = rexx("arrdoover", {h}))
         said.push_back(k + " = " + rexx("arrget", {h, k}));
-    }
     rexx("arrdrop", {h});
     rexx("arrdropfuncs", {});
 
