@@ -11,6 +11,10 @@
 
 #include "compat.h"
 
+#include "kovane.h"
+
+#include <string.h>
+
 #ifndef KOVANE_CASES_ALONE
 #include <gtest/gtest.h>
 #define CASE_EQ(a, b, what) EXPECT_EQ(a, b) << (what)
@@ -24,5 +28,12 @@ extern unsigned long case_failures;
 #define CASE_TRUE(c, what)                                                   \
     ((c) ? (void)0 : case_failed(__FILE__, __LINE__, #c, what))
 #endif
+
+/* Equal lengths and bytes; no byte is read for length 0. */
+inline bool same_string(const RXSTRING &a, const RXSTRING &b)
+{
+    return a.strlength == b.strlength &&
+           (a.strlength == 0 || memcmp(a.strptr, b.strptr, a.strlength) == 0);
+}
 
 #endif /* KOVANE_CASE_CHECK_H */

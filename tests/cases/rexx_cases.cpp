@@ -154,12 +154,6 @@ RXSTRING arg_of(const char *a)
     return r;
 }
 
-bool same(const RXSTRING &a, const RXSTRING &b)
-{
-    return a.strlength == b.strlength &&
-           (a.strlength == 0 || memcmp(a.strptr, b.strptr, a.strlength) == 0);
-}
-
 void check_result(const rexx_step &s, const RXSTRING &ret, const char *what)
 {
     const char *want = s.result;
@@ -169,7 +163,7 @@ void check_result(const rexx_step &s, const RXSTRING &ret, const char *what)
             memcpy(handles[want[1] - '0'], ret.strptr, sizeof handles[0]);
         return;
     }
-    CASE_TRUE(same(ret, arg_of(want)), what);
+    CASE_TRUE(same_string(ret, arg_of(want)), what);
 }
 
 void call_step(const case_host *host, const rexx_step &s)
@@ -206,7 +200,7 @@ void run_step(const case_host *host, const rexx_step &s)
         bool want_set = strcmp(s.result, UNSET) != 0;
         CASE_EQ(set != 0, want_set, s.args[0]);
         if (set && want_set)
-            CASE_TRUE(same(value, arg_of(s.result)), s.args[0]);
+            CASE_TRUE(same_string(value, arg_of(s.result)), s.args[0]);
     } else if (strcmp(s.fn, GONE) == 0) {
         CASE_TRUE(host->function(s.args[0]) == NULL, s.args[0]);
     } else {

@@ -80,12 +80,6 @@ RXSTRING rx_of(bytes b)
     return r;
 }
 
-bool same(const RXSTRING *a, const RXSTRING &b)
-{
-    return a->strlength == b.strlength &&
-           (a->strlength == 0 || memcmp(a->strptr, b.strptr, b.strlength) == 0);
-}
-
 unsigned long walk_count(hash_table *t)
 {
     RXSTRING *k = NULL, *v = NULL;
@@ -101,12 +95,12 @@ void check_first(hash_table *t, const step &s, const char *name)
     CASE_EQ(kovane_iterate(t, NULL, &k, &v), 1, name);
     if (!k)
         return;
-    CASE_TRUE(same(k, rx_of(s.key)), name);
+    CASE_TRUE(same_string(*k, rx_of(s.key)), name);
     if (s.value.p) {
         RXSTRING *k2 = NULL;
         CASE_EQ(kovane_iterate(t, k, &k2, &v), 1, name);
         if (k2)
-            CASE_TRUE(same(k2, rx_of(s.value)), name);
+            CASE_TRUE(same_string(*k2, rx_of(s.value)), name);
     }
 }
 
@@ -119,7 +113,7 @@ void run_step(hash_table *t, const step &s, const char *name)
         RXSTRING *got = kovane_get(t, &key);
         CASE_EQ(got != NULL, s.value.p != NULL, name);
         if (got && s.value.p) {
-            CASE_TRUE(same(got, value), name);
+            CASE_TRUE(same_string(*got, value), name);
             CASE_EQ(got->strptr == NULL, got->strlength == 0, name);
         }
     } else if (s.what == DROP) {
@@ -158,7 +152,7 @@ void many_keys(unsigned long n)
         RXSTRING *got = kovane_get(t, &key);
         CASE_EQ(got != NULL, i % 2 == 1, name);
         if (got)
-            CASE_TRUE(same(got, value), name);
+            CASE_TRUE(same_string(*got, value), name);
     }
     CASE_EQ(walk_count(t), (n + 1) / 2, name);
     kovane_delete(t);
