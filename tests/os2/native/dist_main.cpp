@@ -11,7 +11,7 @@
  */
 #define INCL_DOSMODULEMGR
 #define INCL_DOSMEMMGR
-#include "standin_os2.h"
+#include "os2_call.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -29,30 +29,18 @@ void check(bool ok, const char *what)
     }
 }
 
-/* Calls the function registered under name (any case) with up to three
-   arguments; the result goes into out, NUL-terminated. */
-void rexx(const char *name, int argc, const RXSTRING *args, char *out)
+/* Calls the function registered under name, in any case, as the
+   interpreter does; the result goes into out, NUL-terminated. */
+void rexx(const char *name, int argc, RXSTRING *args, char *out)
 {
     char upper[32];
     size_t i = 0;
     for (; name[i] && i + 1 < sizeof upper; ++i)
         upper[i] = (char)toupper((unsigned char)name[i]);
     upper[i] = '\0';
-    out[0] = '\0';
-    RexxFunctionHandler *f = (RexxFunctionHandler *)standin_function(upper);
-    check(f != NULL, upper);
-    if (!f)
-        return;
-    char buffer[RXAUTOBUFLEN];
-    RXSTRING ret = {sizeof buffer, buffer};
-    ULONG rc = f((PUCHAR)upper, (ULONG)argc, (PRXSTRING)args, (PSZ) "SESSION", &ret);
+    ULONG len;
+    ULONG rc = call_registered(upper, (ULONG)argc, args, out, &len);
     check(rc == 0, upper);
-    if (rc == 0 && ret.strptr) {
-        memcpy(out, ret.strptr, ret.strlength < 255 ? ret.strlength : 255);
-        out[ret.strlength < 255 ? ret.strlength : 255] = '\0';
-    }
-    if (ret.strptr && ret.strptr != buffer)
-        DosFreeMem(ret.strptr);
 }
 
 RXSTRING text(const char *s)

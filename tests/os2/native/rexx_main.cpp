@@ -12,7 +12,7 @@
  */
 #define INCL_DOSMEMMGR
 #define INCL_DOSPROCESS
-#include "standin_os2.h"
+#include "os2_call.h"
 
 #include "atomic.h"
 #include "case_check.h"
@@ -86,33 +86,11 @@ bool same_bytes(const char *a, const char *b, ULONG n)
     return true;
 }
 
-/* One function call with up to three arguments; rc, and the result in
-   out (at most 255 bytes kept). */
-ULONG call3(const char *fn, ULONG argc, RXSTRING *argv, char *out, ULONG *out_len)
-{
-    RexxFunctionHandler *f = registered(fn);
-    if (!f)
-        return 999;
-    char buffer[RXAUTOBUFLEN];
-    RXSTRING ret;
-    ret.strptr = buffer;
-    ret.strlength = sizeof buffer;
-    ULONG rc = f((PUCHAR) "CALLED", argc, argv, (PSZ) "SESSION", &ret);
-    if (rc == 0 && out) {
-        *out_len = ret.strlength < 255 ? ret.strlength : 255;
-        for (ULONG i = 0; i < *out_len; ++i)
-            out[i] = ret.strptr[i];
-    }
-    if (ret.strptr && ret.strptr != buffer)
-        DosFreeMem(ret.strptr);
-    return rc;
-}
-
 bool one_round(unsigned long seed)
 {
     char handle[16], got[256], key[16], value[32];
     ULONG hlen = 0, glen = 0;
-    if (call3("ARRNEW", 0, NULL, handle, &hlen) || hlen != sizeof(void *))
+    if (call_registered("ARRNEW", 0, NULL, handle, &hlen) || hlen != sizeof(void *))
         return false;
     RXSTRING argv[3];
     argv[0].strptr = handle;
@@ -125,19 +103,19 @@ bool one_round(unsigned long seed)
         argv[1].strlength = length(key);
         argv[2].strptr = value;
         argv[2].strlength = length(value);
-        ok = ok && call3("ARRSET", 3, argv, got, &glen) == 0;
+        ok = ok && call_registered("ARRSET", 3, argv, got, &glen) == 0;
     }
     for (int k = 0; k < KEYS && ok; ++k) {
         decimal(key, "k", (unsigned long)k);
         decimal(value, "v", seed * KEYS + (unsigned long)k);
         argv[1].strptr = key;
         argv[1].strlength = length(key);
-        ok = call3("ARRGET", 2, argv, got, &glen) == 0 &&
+        ok = call_registered("ARRGET", 2, argv, got, &glen) == 0 &&
              glen == length(value) && same_bytes(got, value, glen);
     }
-    ok = call3("ARRDROP", 1, argv, got, &glen) == 0 && ok;
+    ok = call_registered("ARRDROP", 1, argv, got, &glen) == 0 && ok;
     // The dropped handle names no array any more.
-    return call3("ARRGET", 2, argv, got, &glen) == 22 && ok;
+    return call_registered("ARRGET", 2, argv, got, &glen) == 22 && ok;
 }
 
 void APIENTRY worker(ULONG n)
