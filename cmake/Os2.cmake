@@ -63,7 +63,7 @@ set(KOVANE_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(os2_zip ${KOVANE_DIST_DIR}/kovane-${PROJECT_VERSION}-os2.zip)
 add_custom_target(dist_os2 ALL
   COMMAND ${CMAKE_SOURCE_DIR}/tests/os2/native/make_zip.sh ${CMAKE_COMMAND}
-          ${os2_dir} ${KOVANE_WDUMP} ${os2_zip} ${PROJECT_VERSION}
+          ${os2_dir} ${os2_zip} ${PROJECT_VERSION}
   DEPENDS os2
   COMMENT "The OS/2 zip from the DLL its tests run")
 add_test(NAME os2_dist COMMAND ${CMAKE_SOURCE_DIR}/tests/os2/native/dist_zip.sh
