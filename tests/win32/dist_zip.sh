@@ -26,14 +26,9 @@ rm -rf "$dest"
 mkdir -p "$dest"
 (cd "$dest" && "$cmake" -E tar xf "$zip")
 
-got=$(cd "$dest" && find . -type f | sort)
-want=$( { printf '%s\n' kovane.dll libkovane.dll.a kovane.def kovane.h LICENSE \
-            README.txt reference.md
-          (cd "$src" && find examples -type f) ; } | sed "s|^|./$stem/|" | sort)
-[ "$got" = "$want" ] || fail "$zip holds
-$got
-instead of
-$want"
+. "$src/tests/support/zip_holds.sh"
+zip_holds "$dest" "$zip" "$stem" kovane.dll libkovane.dll.a kovane.def kovane.h LICENSE \
+  README.txt reference.md
 echo "$zip holds:"
 (cd "$dest/$stem" && ls -l kovane.dll libkovane.dll.a kovane.def kovane.h \
   LICENSE README.txt reference.md)

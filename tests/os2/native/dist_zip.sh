@@ -15,13 +15,8 @@ stem=$(basename "$zip" .zip)
 rm -rf "$run"
 mkdir -p "$run"
 (cd "$run" && "$cmake" -E tar xf "$zip")
-got=$(cd "$run" && find . -type f | sort)
-want=$( { printf '%s\n' KOVANE.DLL kovane.lib kovane.h LICENSE README.os2 reference.md
-          (cd "$src" && find examples -type f) ; } | sed "s|^|./$stem/|" | sort)
-[ "$got" = "$want" ] || fail "$zip holds
-$got
-instead of
-$want"
+. "$src/tests/support/zip_holds.sh"
+zip_holds "$run" "$zip" "$stem" KOVANE.DLL kovane.lib kovane.h LICENSE README.os2 reference.md
 echo "$zip holds:"
 (cd "$run/$stem" && ls -l KOVANE.DLL kovane.lib kovane.h LICENSE README.os2 reference.md)
 cmp "$run/$stem/KOVANE.DLL" "$build/kovane.dll" || fail "the zip's KOVANE.DLL is not the tested one"
