@@ -27,11 +27,13 @@
 #define KOVANE_LIKELY(c) __builtin_expect(!!(c), 1)
 #define KOVANE_UNLIKELY(c) __builtin_expect(!!(c), 0)
 #define KOVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+#define KOVANE_NOINLINE __attribute__((noinline))
 #define KOVANE_PREFETCH(p) __builtin_prefetch(p)
 #else
 #define KOVANE_LIKELY(c) (c)
 #define KOVANE_UNLIKELY(c) (c)
 #define KOVANE_ALWAYS_INLINE inline
+#define KOVANE_NOINLINE
 #define KOVANE_PREFETCH(p) ((void)0)
 #endif
 

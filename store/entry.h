@@ -7,7 +7,9 @@
  * Invariants, kept by the table: an entry's value strptr is NULL exactly
  * when its length is 0; an entry never moves once linked; `key` follows
  * `next` directly, so an entry is found from the address of its key
- * descriptor; an entry's bucket names the chain that holds it.
+ * descriptor; an entry's bucket names the chain that holds it. A 64-bit
+ * entry also carries its link number, which only the index reads and
+ * writes (ENTRY_KNOWS_LINK); the header is no larger for it.
  */
 #ifndef KOVANE_ENTRY_H
 #define KOVANE_ENTRY_H
@@ -26,6 +28,13 @@ struct hash_entry {
     RXSTRING key;       /* strptr points just past this header */
     RXSTRING value;     /* strptr NULL exactly when strlength is 0 */
     int32_t bucket;     /* index of the chain that holds this entry */
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    /* In what would be padding: the entry's link in its table's index
+       while the index works (index.h), so that a walk finds the links
+       ahead of it without a search. 32-bit entries have no room. */
+    uint32_t link;
+#define ENTRY_KNOWS_LINK 1
+#endif
 };
 
 KOVANE_STATIC_ASSERT(offsetof(hash_entry, key) == sizeof(void *),

@@ -9,7 +9,9 @@
  * serve; the next attempt waits until the count has doubled, so a table
  * short of memory never repeats O(N) work on every set. A reseed, too, is
  * O(N) and waits for the count to double again. Nothing here ever makes an
- * operation fail or changes what it returns.
+ * operation fail or changes what it returns. A walk step of a large table
+ * writes only the header's look-ahead (index_walk_ahead), which names a
+ * live link or none: the unlink of the link it names starts it again.
  */
 #include "compat.h"
 
@@ -96,6 +98,9 @@ static uint32_t link_take(key_index *ix)
 static void link_push(key_index *ix, hash_entry *e, uint32_t l)
 {
     uint32_t b = (uint32_t)e->bucket, head = ix->newest[b];
+#ifdef ENTRY_KNOWS_LINK
+    e->link = l;
+#endif
     ix->links[l].entry = e;
     ix->links[l].newer = NO_LINK;
     ix->links[l].older = head;
@@ -113,6 +118,14 @@ static hash_entry *link_pop(key_index *ix, hash_entry *e, uint32_t l)
     uint32_t b = (uint32_t)e->bucket;
     chain_link *cl = &ix->links[l];
     hash_entry *newer = NULL;
+#ifdef ENTRY_KNOWS_LINK
+    // A walk standing on e goes on from the entry before it; one whose
+    // look-ahead stood on e starts its look-ahead again.
+    if (l == ix->walk_at)
+        ix->walk_at = cl->newer;
+    else if (l == ix->walk_ahead)
+        ix->walk_at = ix->walk_ahead = NO_LINK;
+#endif
     if (cl->newer != NO_LINK) {
         newer = ix->links[cl->newer].entry;
         ix->links[cl->newer].older = cl->older;
@@ -165,6 +178,7 @@ static void links_fill(hash_entry *const *heads, key_index *ix)
 {
     ix->link_used = 0;
     ix->free_link = NO_LINK;
+    ix->walk_at = ix->walk_ahead = NO_LINK;
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         ix->newest[b] = NO_LINK;
         uint32_t newer = NO_LINK;
@@ -172,6 +186,9 @@ static void links_fill(hash_entry *const *heads, key_index *ix)
             uint32_t l = ix->link_used++;
             chain_link link = {e, newer, NO_LINK};
             ix->links[l] = link;
+#ifdef ENTRY_KNOWS_LINK
+            e->link = l;
+#endif
             if (newer != NO_LINK)
                 ix->links[newer].older = l;
             else
@@ -322,6 +339,53 @@ hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before)
     --ix->count;
     return newer;
 }
+
+#ifdef ENTRY_KNOWS_LINK
+/* The link after l in walk order, given l's bucket (which follows the
+   link into the next non-empty chain); NO_LINK past the last. */
+static uint32_t link_after(const key_index *ix, uint32_t l, uint32_t *bucket)
+{
+    uint32_t older = ix->links[l].older;
+    if (older != NO_LINK)
+        return older;
+    for (uint32_t b = *bucket + 1; b < TABLE_BUCKETS; ++b)
+        if (ix->newest[b] != NO_LINK) {
+            *bucket = b;
+            return ix->newest[b];
+        }
+    return NO_LINK;
+}
+
+void index_walk_ahead(key_index *ix, const hash_entry *from,
+                      const hash_entry *n)
+{
+    // Two links a step while the gap builds up, one once it is there.
+    // The links are read one after another: a step that starts again
+    // reads one, so that walks taking turns on one table, which start
+    // again at every step, wait on no more than that.
+    int reads = 2;
+    if (!from || from->link != ix->walk_at) {
+        ix->walk_ahead = n->link;
+        ix->walk_bucket = (uint32_t)n->bucket;
+        ix->walk_gap = 0;
+        reads = 1;
+    } else if (ix->walk_gap > 0) {
+        --ix->walk_gap;
+    }
+    ix->walk_at = n->link;
+    for (int i = 0; i < reads && ix->walk_gap < WALK_AHEAD; ++i) {
+        if (ix->walk_ahead == NO_LINK)
+            return;
+        ix->walk_ahead = link_after(ix, ix->walk_ahead, &ix->walk_bucket);
+        ++ix->walk_gap;
+    }
+    if (ix->walk_ahead != NO_LINK) {
+        const char *e = (const char *)ix->links[ix->walk_ahead].entry;
+        KOVANE_PREFETCH(e);
+        KOVANE_PREFETCH(e + sizeof(hash_entry) - 1);
+    }
+}
+#endif
 
 void index_release(key_index *ix)
 {

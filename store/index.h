@@ -25,7 +25,9 @@
  * Invariants while slots is not NULL: every entry of the table has exactly
  * one slot and one link, and each slot's link names the same entry; a
  * free link's entry is NULL; at least one slot is free, so a probe always
- * ends; count is the number of entries, in degraded mode too.
+ * ends; count is the number of entries, in degraded mode too; a 64-bit
+ * entry's link field names its link; the walk's look-ahead link is live
+ * or NO_LINK.
  */
 #ifndef KOVANE_INDEX_H
 #define KOVANE_INDEX_H
@@ -64,6 +66,11 @@ struct key_index {
     uint32_t retry_at;  /* while degraded: count at which a set builds again */
     uint32_t reseed_at; /* count from which a long run may reseed the slots */
     uint32_t reseeds;   /* rebuilds under a fresh seed so far */
+    /* Where the last walk step left its look-ahead (index_walk_ahead):
+       the link of the entry it produced, NO_LINK when there is none to go
+       on from; the link ahead of it whose entry was asked for, and that
+       link's bucket; how many places ahead it is thought to be. */
+    uint32_t walk_at, walk_ahead, walk_bucket, walk_gap;
     uint32_t newest[TABLE_BUCKETS]; /* link of each chain's head, or NO_LINK */
     uint32_t oldest[TABLE_BUCKETS]; /* link of each chain's last entry */
 };
@@ -158,6 +165,25 @@ RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e);
    for the entry that comes just before it in walk order (NULL when it was
    the first). */
 hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before);
+
+#ifdef ENTRY_KNOWS_LINK
+/* A walk of a table with at least WALK_AHEAD_FROM entries asks the cache,
+   at each step, for the entry WALK_AHEAD places ahead; smaller tables
+   stay in the cache without it. */
+#ifdef KOVANE_TEST_HOOKS
+enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 4 }; /* every test walk uses it */
+#else
+enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 32768 };
+#endif
+
+/* Called by the walk step that produces entry n after entry `from` (NULL
+   for a walk's first step); ix must be working. Only asks the cache for
+   an entry further on, through the links, and remembers where it got to,
+   so that a walk going on from n costs one link per step: a hint that
+   changes no result, whatever was set or dropped between steps. */
+void index_walk_ahead(key_index *ix, const hash_entry *from,
+                      const hash_entry *n);
+#endif
 
 /* Frees the index's arrays; the header is the table's to free. */
 void index_release(key_index *ix);

@@ -4,16 +4,38 @@
  * own, allocates nothing and never looks at the side-table slot. Order:
  * ascending bucket, and within a bucket the chain's newest-first order.
  * Also the walk's inverse, the entry before a given one, which a table
- * with a working index finds without walking a chain.
+ * with a working index finds without walking a chain. In a large table
+ * with a working index each step also asks the cache for an entry some
+ * way ahead (index_walk_ahead): a hint kept in the index, never read for
+ * a result.
  */
 #include "compat.h"
 
 #include "table.h"
 
-static int produce(hash_entry *e, RXSTRING **key_out, RXSTRING **value_out)
+#ifdef ENTRY_KNOWS_LINK
+/* Out of line, and called last, so that a small table's step stays as
+   short as it was. */
+static KOVANE_NOINLINE int look_ahead(hash_table *table, hash_entry *from, hash_entry *n)
 {
-    *key_out = &e->key;
-    *value_out = &e->value;
+    key_index *ix = index_of(table);
+    if (ix && ix->slots)
+        index_walk_ahead(ix, from, n);
+    return 1;
+}
+#endif
+
+static int produce(hash_table *table, hash_entry *from, hash_entry *n,
+                   RXSTRING **key_out, RXSTRING **value_out)
+{
+    *key_out = &n->key;
+    *value_out = &n->value;
+#ifdef ENTRY_KNOWS_LINK
+    if (KOVANE_UNLIKELY(table->count >= WALK_AHEAD_FROM))
+        return look_ahead(table, from, n);
+#else
+    (void)table, (void)from;
+#endif
     return 1;
 }
 
@@ -21,15 +43,16 @@ int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
                RXSTRING **value_out)
 {
     int from = 0;
+    hash_entry *at = NULL;
     if (cursor) {
-        hash_entry *at = entry_of_key(cursor);
+        at = entry_of_key(cursor);
         if (at->next)
-            return produce(at->next, key_out, value_out);
+            return produce(table, at, at->next, key_out, value_out);
         from = at->bucket + 1;
     }
     for (int i = from; i < TABLE_BUCKETS; ++i)
         if (table->head[i])
-            return produce(table->head[i], key_out, value_out);
+            return produce(table, at, table->head[i], key_out, value_out);
     return 0;
 }
 

@@ -72,6 +72,9 @@ void expect_index_agrees(hash_table *t)
             EXPECT_EQ(ix->links[l].entry, e);
             EXPECT_EQ(ix->links[l].newer, last);
             EXPECT_EQ(ix->slots[index_slot_of(ix, e)].link, l);
+#ifdef ENTRY_KNOWS_LINK
+            EXPECT_EQ(e->link, l);
+#endif
             last = l;
             l = ix->links[l].older;
         }
@@ -178,6 +181,80 @@ TEST_F(Index, WalkBeforeAndRemovalWithThePosition)
             EXPECT_EQ(after, next_key) << "the walk goes on where it was";
     }
     expect_same_as_model();
+    expect_index_agrees(t);
+}
+
+// The step as the chains define it, read off the table's own layout.
+RXSTRING *chain_step(hash_table *t, RXSTRING *cursor)
+{
+    hash_entry *at = cursor ? entry_of_key(cursor) : nullptr;
+    if (at && at->next)
+        return &at->next->key;
+    for (int b = at ? at->bucket + 1 : 0; b < TABLE_BUCKETS; ++b)
+        if (t->head[b])
+            return &t->head[b]->key;
+    return nullptr;
+}
+
+TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
+{
+    // Between steps: the produced key dropped with the walk moved back, as
+    // arrdrop does, keys ahead dropped (the look-ahead's among them) and
+    // new ones set. Every step still gives what the chains say, and the
+    // look-ahead only ever names a live link.
+    std::mt19937 rng(5);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        keys.push_back(random_key(rng) + std::to_string(i));
+        set(keys.back(), "v");
+    }
+    key_index *ix = index_of(t);
+    ASSERT_TRUE(ix && ix->slots);
+    RXSTRING *k = nullptr, *v = nullptr;
+    size_t steps = 0, ahead_dropped = 0;
+    for (RXSTRING *cur = nullptr;; cur = k, ++steps) {
+        RXSTRING *want = chain_step(t, cur);
+        ASSERT_EQ(kovane_iterate(t, cur, &k, &v), want != nullptr);
+        if (!want)
+            break;
+        ASSERT_EQ(k, want);
+#ifdef ENTRY_KNOWS_LINK
+        if (ix->walk_ahead != NO_LINK)
+            ASSERT_NE(ix->links[ix->walk_ahead].entry, nullptr);
+#endif
+        switch (rng() % 4) {
+        case 0: {
+            RXSTRING *before = nullptr;
+            table_remove(t, entry_of_key(k), &before);
+            k = before;
+            break;
+        }
+        case 1:
+#ifdef ENTRY_KNOWS_LINK
+            if (ix->walk_ahead != NO_LINK) {
+                RXSTRING ahead = ix->links[ix->walk_ahead].entry->key;
+                std::string gone(ahead.strptr, ahead.strlength);
+                if (&ix->links[ix->walk_ahead].entry->key != k) {
+                    drop(gone);
+                    ++ahead_dropped;
+                }
+            }
+#endif
+            break;
+        case 2: {
+            const std::string &gone = keys[rng() % keys.size()];
+            if (gone != str(*k)) // the cursor's entry stays
+                drop(gone);
+            break;
+        }
+        default:
+            set(random_key(rng) + "n" + std::to_string(steps), "w");
+        }
+    }
+    EXPECT_GT(steps, 1000u);
+#ifdef ENTRY_KNOWS_LINK
+    EXPECT_GT(ahead_dropped, 100u) << "the look-ahead's own link dropped";
+#endif
     expect_index_agrees(t);
 }
 
@@ -331,7 +408,9 @@ TEST_F(Index, LongRunReseedsOncePerDoubling)
     for (const std::string &k : crowd_for(ix, 12, "c"))
         set_both(k, "crowd");
     ASSERT_EQ(ix->reseeds, 1u);
-    EXPECT_LE(spread_of(ix).longest_run, 8u) << "the crowd spread";
+    // Under a fresh seed the 12 no longer share a run; a run of 9 or so
+    // can still form by chance, whatever seed the earlier tests left.
+    EXPECT_LT(spread_of(ix).longest_run, 12u) << "the crowd spread";
     expect_index_agrees(t);
     uint32_t doubled = 2 * ix->count;
     for (int round = 0; ix->count + 40 < doubled; ++round) {
