@@ -363,24 +363,24 @@ void index_walk_ahead(key_index *ix, const hash_entry *from,
     // The links are read one after another: a step that starts again
     // reads one, so that walks taking turns on one table, which start
     // again at every step, wait on no more than that.
-    int reads = 2;
+    uint32_t ahead = ix->walk_ahead, bucket = ix->walk_bucket;
+    uint32_t gap = ix->walk_gap, reads = 2;
     if (!from || from->link != ix->walk_at) {
-        ix->walk_ahead = n->link;
-        ix->walk_bucket = (uint32_t)n->bucket;
-        ix->walk_gap = 0;
+        ahead = n->link;
+        bucket = (uint32_t)n->bucket;
+        gap = 0;
         reads = 1;
-    } else if (ix->walk_gap > 0) {
-        --ix->walk_gap;
+    } else if (gap > 0) {
+        --gap;
     }
+    for (; reads > 0 && gap < WALK_AHEAD && ahead != NO_LINK; --reads, ++gap)
+        ahead = link_after(ix, ahead, &bucket);
     ix->walk_at = n->link;
-    for (int i = 0; i < reads && ix->walk_gap < WALK_AHEAD; ++i) {
-        if (ix->walk_ahead == NO_LINK)
-            return;
-        ix->walk_ahead = link_after(ix, ix->walk_ahead, &ix->walk_bucket);
-        ++ix->walk_gap;
-    }
-    if (ix->walk_ahead != NO_LINK) {
-        const char *e = (const char *)ix->links[ix->walk_ahead].entry;
+    ix->walk_ahead = ahead;
+    ix->walk_bucket = bucket;
+    ix->walk_gap = gap;
+    if (ahead != NO_LINK) {
+        const char *e = (const char *)ix->links[ahead].entry;
         KOVANE_PREFETCH(e);
         KOVANE_PREFETCH(e + sizeof(hash_entry) - 1);
     }
