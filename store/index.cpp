@@ -59,8 +59,18 @@ static void slot_free(key_index *ix, uint32_t at)
     ix->slots[at].entry = NULL;
 }
 
+/* Keys past 16 bytes: their hash is a call, which would otherwise make
+   every search save registers around it. */
+static KOVANE_NOINLINE hash_entry *find_long(const key_index *ix,
+                                             const RXSTRING *key)
+{
+    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
+}
+
 hash_entry *index_find(const key_index *ix, const RXSTRING *key)
 {
+    if (key->strlength > 16)
+        return find_long(ix, key);
     return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
 }
 

@@ -7,8 +7,8 @@
  * default, the walk position and the lookup index (index.h), each in a
  * chain of its own. Their buckets are worked out when the library is
  * compiled, since arrget looks up the default on every miss, arrdoover the
- * position on every step and every search the index. The index header is
- * made here, all zero, for the index to fill.
+ * position on every step. The index header is made here, all zero, for
+ * the index to fill, and the table keeps its address (table.h).
  */
 #include "compat.h"
 
@@ -70,5 +70,7 @@ key_index *index_header_new(hash_table *table)
         }
         return NULL;
     }
-    return index_of(table);
+    // The key is set once and never again, so its value never moves.
+    table->index = (key_index *)side_get(table, &KEY_INDEX)->strptr;
+    return table->index;
 }

@@ -308,6 +308,7 @@ void table_clear_contents(hash_table *table)
     key_index *ix = index_of(table);
     if (ix)
         index_release(ix);
+    table->index = NULL;
     if (table->side)
         kovane_delete(table->side);
     table->side = NULL;

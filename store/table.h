@@ -7,12 +7,14 @@
  * nothing of a table. The REXX functions call these and the store's
  * internal entry points directly rather than the exported C interface.
  *
- * A table is one zero-filled block of TABLE_BUCKETS + 2 pointer slots: the
+ * A table is one zero-filled block of TABLE_BUCKETS + 3 pointer slots: the
  * bucket heads, the side table that holds per-array settings under the
- * reserved keys, and the number of entries in the chains. Invariants: no
- * two entries of a table have equal keys (equal length, equal bytes);
- * count is the number of entries linked in the chains; a chain holds
- * newest entries first.
+ * reserved keys, the number of entries in the chains and the address of
+ * the index header that the side table holds. Invariants: no two entries
+ * of a table have equal keys (equal length, equal bytes); count is the
+ * number of entries linked in the chains; a chain holds newest entries
+ * first; index is NULL exactly when the side table holds no index header,
+ * and otherwise that header's address (a header never moves).
  */
 #ifndef KOVANE_TABLE_H
 #define KOVANE_TABLE_H
@@ -29,7 +31,7 @@
 
 /* Where a table block may start. A pointer-size handle keeps a check in
    the address bits that this leaves zero: on 32-bit systems there are no
-   others, and a 4060-byte block aligned to 4096 leaves twelve. 64-bit
+   others, and a 4064-byte block aligned to 4096 leaves twelve. 64-bit
    systems have the high bits as well, and the heap's own alignment. */
 enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
 
@@ -37,10 +39,11 @@ struct hash_table {
     hash_entry *head[TABLE_BUCKETS];
     hash_table *side;   /* settings table, NULL until first needed */
     size_t count;       /* entries in the chains; read in constant time */
+    key_index *index;   /* the index header the side table holds, or NULL */
 };
 
-KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 2) * sizeof(void *),
-                     "a table is 1015 pointer-size slots");
+KOVANE_STATIC_ASSERT(sizeof(hash_table) == (TABLE_BUCKETS + 3) * sizeof(void *),
+                     "a table is 1016 pointer-size slots");
 
 /* Reserved keys of the side table: the default value and the walk position. */
 extern const RXSTRING KEY_DEFAULT; /* "kovane_dft" */
@@ -143,35 +146,29 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key);
 
 /* Where a table keeps its index, and the searches through it. */
 
-/* The reserved side-table key whose value is the index header. Its bytes
-   are a constant here so that index_of compares against a literal, and its
-   bucket, bucket_of of those bytes (the tests check it), is a constant
-   too; KEY_INDEX is the same key. */
+/* The reserved side-table key whose value is the index header, and its
+   bucket, bucket_of of those bytes (the tests check it), a constant so
+   that the side table finds it without hashing; KEY_INDEX is the same
+   key. */
 static const char INDEX_KEY[] = "kovane_ix";
 enum { INDEX_KEY_LENGTH = sizeof INDEX_KEY - 1, INDEX_BUCKET = 832 };
 extern const RXSTRING KEY_INDEX;
 
-/* True when the table has no side table, so no index: most tables. The
-   branch hint lays out their search as the straight path; without it a
-   small table's lookup was measured 20% slower than before the index. */
+/* True when the table has no index: most tables. The branch hint lays
+   out their search as the straight path; without it a small table's
+   lookup was measured 20% slower than before the index. */
 inline bool likely_small(const hash_table *table)
 {
-    return KOVANE_LIKELY(table->side == NULL);
+    return KOVANE_LIKELY(table->index == NULL);
 }
 
-/* The table's index header, or NULL when it has none. Only reserved keys
-   live in a side table and no other has INDEX_BUCKET, so the index entry
-   is the first of its chain; the key is still checked. */
+/* The table's index header, or NULL when it has none. The header is the
+   value of the reserved key in the side table; the table keeps its
+   address too, so that a search reaches it with one load rather than a
+   search of the side table. */
 inline key_index *index_of(const hash_table *table)
 {
-    const hash_table *side = table->side;
-    if (!side)
-        return NULL;
-    for (const hash_entry *e = side->head[INDEX_BUCKET]; e; e = e->next)
-        if (e->key.strlength == INDEX_KEY_LENGTH &&
-            memcmp(key_bytes(e), INDEX_KEY, INDEX_KEY_LENGTH) == 0)
-            return (key_index *)e->value.strptr;
-    return NULL;
+    return table->index;
 }
 
 /* Makes the table's all-zero index header, as the value of the reserved

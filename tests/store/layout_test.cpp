@@ -1,16 +1,17 @@
-// The memory layout callers and the walk depend on: 1015 pointer slots per
-// table (the buckets, the side table, the count of entries), the entry header's field order, and the 32-bit figures.
+// The memory layout callers and the walk depend on: 1016 pointer slots per
+// table (the buckets, the side table, the count of entries, the index), the entry header's field order, and the 32-bit figures.
 #include "table.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Layout, TableIs1015PointerSlots)
+TEST(Layout, TableIs1016PointerSlots)
 {
-    EXPECT_EQ(sizeof(hash_table), 1015 * sizeof(void *));
+    EXPECT_EQ(sizeof(hash_table), 1016 * sizeof(void *));
     EXPECT_EQ(offsetof(hash_table, side), 1013 * sizeof(void *));
     EXPECT_EQ(offsetof(hash_table, count), 1014 * sizeof(void *));
+    EXPECT_EQ(offsetof(hash_table, index), 1015 * sizeof(void *));
 }
 
 TEST(Layout, EntryHeaderFieldOrder)
@@ -30,7 +31,7 @@ TEST(Layout, ThirtyTwoBitFigures)
 #endif
     if (sizeof(void *) != 4)
         GTEST_SKIP() << "32-bit figures apply to the -m32 build";
-    EXPECT_EQ(sizeof(hash_table), 4060u);
+    EXPECT_EQ(sizeof(hash_table), 4064u);
     EXPECT_EQ(sizeof(hash_entry), 24u);
     EXPECT_EQ(sizeof(RXSTRING), 8u);
 }
