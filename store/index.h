@@ -168,12 +168,13 @@ hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before);
 
 #ifdef ENTRY_KNOWS_LINK
 /* A walk of a table with at least WALK_AHEAD_FROM entries asks the cache,
-   at each step, for the entry WALK_AHEAD places ahead; smaller tables
-   stay in the cache without it. */
+   at each step, for the entry WALK_AHEAD places ahead. Below that the
+   entries (about 1 MB of them at 16,384, a common second-level cache)
+   mostly stay in the cache, and a walk was measured no faster with it. */
 #ifdef KOVANE_TEST_HOOKS
 enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 4 }; /* every test walk uses it */
 #else
-enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 32768 };
+enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 16384 };
 #endif
 
 /* Called by the walk step that produces entry n after entry `from` (NULL
