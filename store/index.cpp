@@ -10,8 +10,8 @@
  * short of memory never repeats O(N) work on every set. A reseed, too, is
  * O(N) and waits for the count to double again. Nothing here ever makes an
  * operation fail or changes what it returns. A walk step of a large table
- * writes only the header's look-ahead (index_walk_ahead), which names a
- * live link or none: the unlink of the link it names starts it again.
+ * writes only the header's look-ahead (index_walk_ahead), whose links are
+ * live or none: the unlink of a link it names starts it again there.
  */
 #include "compat.h"
 
@@ -135,6 +135,9 @@ static hash_entry *link_pop(key_index *ix, hash_entry *e, uint32_t l)
         ix->walk_at = cl->newer;
     else if (l == ix->walk_ahead)
         ix->walk_at = ix->walk_ahead = NO_LINK;
+    for (int i = 0; i < WALK_SCOUTS; ++i)
+        if (ix->scout[i] == l)
+            ix->scout[i] = NO_LINK; // a scout stops where an entry went
 #endif
     if (cl->newer != NO_LINK) {
         newer = ix->links[cl->newer].entry;
@@ -189,6 +192,8 @@ static void links_fill(hash_entry *const *heads, key_index *ix)
     ix->link_used = 0;
     ix->free_link = NO_LINK;
     ix->walk_at = ix->walk_ahead = NO_LINK;
+    for (int i = 0; i < WALK_SCOUTS; ++i)
+        ix->scout[i] = NO_LINK;
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         ix->newest[b] = NO_LINK;
         uint32_t newer = NO_LINK;
@@ -366,6 +371,28 @@ static uint32_t link_after(const key_index *ix, uint32_t l, uint32_t *bucket)
     return NO_LINK;
 }
 
+/* Moves one scout, in turn, one link down its chain, asking for the entry
+   it leaves; an idle one is first sent to the next chain past the last
+   one sent to, no further than WALK_SCOUTS chains past the walk's. A
+   scout moves every WALK_SCOUTS steps, so that the link it reads has
+   that many steps to arrive: the scouts' links are read side by side,
+   not one after another, which is what lets a walk of a large table go
+   faster than its memory's latency. */
+static void scouts_step(key_index *ix, uint32_t walk_bucket)
+{
+    uint32_t i = ix->scout_turn++ % WALK_SCOUTS, l = ix->scout[i];
+    while (l == NO_LINK && ix->scouted + 1 < TABLE_BUCKETS &&
+           ix->scouted < walk_bucket + 2 * WALK_SCOUTS) {
+        ++ix->scouted;
+        l = ix->newest[ix->scouted];
+    }
+    if (l == NO_LINK)
+        return;
+    const chain_link *cl = &ix->links[l];
+    KOVANE_PREFETCH(cl->entry);
+    ix->scout[i] = cl->older;
+}
+
 void index_walk_ahead(key_index *ix, const hash_entry *from,
                       const hash_entry *n)
 {
@@ -380,9 +407,13 @@ void index_walk_ahead(key_index *ix, const hash_entry *from,
         bucket = (uint32_t)n->bucket;
         gap = 0;
         reads = 1;
+        for (int i = 0; i < WALK_SCOUTS; ++i)
+            ix->scout[i] = NO_LINK;
+        ix->scouted = bucket;
     } else if (gap > 0) {
         --gap;
     }
+    scouts_step(ix, (uint32_t)n->bucket);
     for (; reads > 0 && gap < WALK_AHEAD && ahead != NO_LINK; --reads, ++gap)
         ahead = link_after(ix, ahead, &bucket);
     ix->walk_at = n->link;

@@ -26,8 +26,8 @@
  * one slot and one link, and each slot's link names the same entry; a
  * free link's entry is NULL; at least one slot is free, so a probe always
  * ends; count is the number of entries, in degraded mode too; a 64-bit
- * entry's link field names its link; the walk's look-ahead link is live
- * or NO_LINK.
+ * entry's link field names its link; the links of the walk's look-ahead
+ * and of its scouts are live or NO_LINK.
  */
 #ifndef KOVANE_INDEX_H
 #define KOVANE_INDEX_H
@@ -38,6 +38,8 @@
 #include "hash.h"
 
 const uint32_t NO_LINK = 0xFFFFFFFFu;
+/* Chains a large table's walk reads ahead at once (index_walk_ahead). */
+enum { WALK_SCOUTS = 4 };
 
 /* 16 bytes in 64 bits, 12 in 32: the hash is kept so that a probe rarely
    reads an entry that is not the one sought, and slots move without
@@ -71,6 +73,11 @@ struct key_index {
        on from; the link ahead of it whose entry was asked for, and that
        link's bucket; how many places ahead it is thought to be. */
     uint32_t walk_at, walk_ahead, walk_bucket, walk_gap;
+    /* Scouts of the walk's look-ahead: each goes down one of the next
+       chains after the walk's, a link a step, asking for its entries, so
+       that the walk finds them there (NO_LINK: idle). scouted is the last
+       bucket a scout was sent to. */
+    uint32_t scout[WALK_SCOUTS], scouted, scout_turn;
     uint32_t newest[TABLE_BUCKETS]; /* link of each chain's head, or NO_LINK */
     uint32_t oldest[TABLE_BUCKETS]; /* link of each chain's last entry */
 };

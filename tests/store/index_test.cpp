@@ -199,9 +199,9 @@ RXSTRING *chain_step(hash_table *t, RXSTRING *cursor)
 TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
 {
     // Between steps: the produced key dropped with the walk moved back, as
-    // arrdrop does, keys ahead dropped (the look-ahead's among them) and
-    // new ones set. Every step still gives what the chains say, and the
-    // look-ahead only ever names a live link.
+    // arrdrop does, keys ahead dropped (those the look-ahead and its
+    // scouts stand on among them) and new ones set. Every step still gives
+    // what the chains say, and the look-ahead only ever names live links.
     std::mt19937 rng(5);
     std::vector<std::string> keys;
     for (int i = 0; i < 3000; ++i) {
@@ -221,6 +221,9 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
 #ifdef ENTRY_KNOWS_LINK
         if (ix->walk_ahead != NO_LINK)
             ASSERT_NE(ix->links[ix->walk_ahead].entry, nullptr);
+        for (uint32_t scout : ix->scout)
+            if (scout != NO_LINK)
+                ASSERT_NE(ix->links[scout].entry, nullptr) << "a scout's link";
 #endif
         switch (rng() % 4) {
         case 0: {
@@ -231,14 +234,18 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
         }
         case 1:
 #ifdef ENTRY_KNOWS_LINK
-            if (ix->walk_ahead != NO_LINK) {
-                RXSTRING ahead = ix->links[ix->walk_ahead].entry->key;
+        {
+            // The look-ahead's link, or in turn a scout's.
+            uint32_t l = steps % 2 ? ix->walk_ahead : ix->scout[steps / 2 % WALK_SCOUTS];
+            if (l != NO_LINK) {
+                RXSTRING ahead = ix->links[l].entry->key;
                 std::string gone(ahead.strptr, ahead.strlength);
-                if (&ix->links[ix->walk_ahead].entry->key != k) {
+                if (&ix->links[l].entry->key != k) {
                     drop(gone);
                     ++ahead_dropped;
                 }
             }
+        }
 #endif
             break;
         case 2: {
@@ -253,7 +260,7 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
     }
     EXPECT_GT(steps, 1000u);
 #ifdef ENTRY_KNOWS_LINK
-    EXPECT_GT(ahead_dropped, 100u) << "the look-ahead's own link dropped";
+    EXPECT_GT(ahead_dropped, 100u) << "links of the look-ahead and scouts dropped";
 #endif
     expect_index_agrees(t);
 }
