@@ -59,19 +59,25 @@ static void slot_free(key_index *ix, uint32_t at)
     ix->slots[at].entry = NULL;
 }
 
+static KOVANE_ALWAYS_INLINE hash_entry *find(const key_index *ix,
+                                             const RXSTRING *key)
+{
+    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
+}
+
 /* Keys past 16 bytes: their hash is a call, which would otherwise make
    every search save registers around it. */
 static KOVANE_NOINLINE hash_entry *find_long(const key_index *ix,
                                              const RXSTRING *key)
 {
-    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
+    return find(ix, key);
 }
 
 hash_entry *index_find(const key_index *ix, const RXSTRING *key)
 {
     if (key->strlength > 16)
         return find_long(ix, key);
-    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
+    return find(ix, key);
 }
 
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
@@ -186,14 +192,20 @@ static void slots_fill(key_index *ix)
         }
 }
 
+/* Sends the walk's scouts home: none stands on a link. */
+static void scouts_recall(key_index *ix)
+{
+    for (int i = 0; i < WALK_SCOUTS; ++i)
+        ix->scout[i] = NO_LINK;
+}
+
 /* Mirrors the chains in the link array, from link 0 on. */
 static void links_fill(hash_entry *const *heads, key_index *ix)
 {
     ix->link_used = 0;
     ix->free_link = NO_LINK;
     ix->walk_at = ix->walk_ahead = NO_LINK;
-    for (int i = 0; i < WALK_SCOUTS; ++i)
-        ix->scout[i] = NO_LINK;
+    scouts_recall(ix);
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         ix->newest[b] = NO_LINK;
         uint32_t newer = NO_LINK;
@@ -407,8 +419,7 @@ void index_walk_ahead(key_index *ix, const hash_entry *from,
         bucket = (uint32_t)n->bucket;
         gap = 0;
         reads = 1;
-        for (int i = 0; i < WALK_SCOUTS; ++i)
-            ix->scout[i] = NO_LINK;
+        scouts_recall(ix);
         ix->scouted = bucket;
     } else if (gap > 0) {
         --gap;
