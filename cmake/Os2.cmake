@@ -10,6 +10,11 @@
 # Without the tools one test says, as a skipped test, that the OS/2 tests
 # were not run and why; make check prints that after ctest's summary.
 # KOVANE_OS2_TESTS=OFF (a package build) leaves them out altogether.
+# KOVANE_OS2_BUILT names the sub-build's folder once the tests are
+# registered, and KOVANE_OS2_WHY says otherwise why not, for the OS/2
+# real-interpreter tier (cmake/RealRegina.cmake).
+set(KOVANE_OS2_BUILT "")
+set(KOVANE_OS2_WHY "KOVANE_OS2_TESTS is off")
 if(NOT KOVANE_OS2_TESTS)
   return()
 endif()
@@ -21,6 +26,7 @@ if(NOT watcom OR NOT (EXISTS ${watcom}/binl64/wcl386 OR EXISTS ${watcom}/binl/wc
 elseif(NOT two_ine OR NOT EXISTS ${two_ine}/lx_loader)
   set(why "KOVANE_2INE does not name a folder holding 2ine's lx_loader")
 endif()
+set(KOVANE_OS2_WHY "${why}")
 if(why)
   add_test(NAME os2_not_run COMMAND ${CMAKE_COMMAND} -E echo
     "SKIPPED: the OS/2 tests were not run: ${why} (see the README)")
@@ -69,3 +75,4 @@ add_custom_target(dist_os2 ALL
 add_test(NAME os2_dist COMMAND ${CMAKE_SOURCE_DIR}/tests/os2/native/dist_zip.sh
   ${CMAKE_COMMAND} ${two_ine} ${os2_zip} ${os2_dir} ${os2_dir}/run-dist)
 set_tests_properties(os2_exports os2_store os2_rexx os2_dist PROPERTIES LABELS os2)
+set(KOVANE_OS2_BUILT ${os2_dir})

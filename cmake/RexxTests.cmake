@@ -11,6 +11,17 @@
 # checks failed, and both runners pass that on as their exit status.
 set(KOVANE_REXX_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/rexx)
 file(GLOB KOVANE_REXX_TESTS CONFIGURE_DEPENDS ${KOVANE_REXX_TEST_DIR}/*.rexx)
+# Regina for Windows and OS/2 runs a program of the current folder whose
+# name is that of a function that is not registered; a test program named
+# arr... there would answer for that function in every other program.
+foreach(test_file ${KOVANE_REXX_TESTS})
+  get_filename_component(test_name ${test_file} NAME_WE)
+  if(test_name MATCHES "^[Aa][Rr][Rr]")
+    message(FATAL_ERROR "tests/rexx/${test_name}.rexx: a test program's name may "
+      "not start with arr, since Regina for Windows and OS/2 would run it in "
+      "place of a function of that name")
+  endif()
+endforeach()
 
 # kovane_add_rexx_tests(PREFIX HANDLE_BYTES LIBRARY_PATH RUNNER...)
 # registers PREFIX<name> for every program, run as RUNNER... ./<program>.

@@ -55,6 +55,7 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
   echo "EXPORTS"
   rows | while read -r ord name kind; do echo "  $name @$ord"; done
   echo "IMPORTS"
+  echo "  RexxVariablePool = REXX.2"
   echo "  RexxRegisterFunctionExe = REXXAPI.18"
   echo "  RexxDeregisterFunction = REXXAPI.19"
 } > "$out/kovane_os2.def"
@@ -62,14 +63,17 @@ rows() { grep -v '^#' "$table" | grep -v '^[[:space:]]*$'; }
 # The same module for Open Watcom's wlink: per-process data, initialised
 # for each process; names resident, so that a lookup by name (RxFuncAdd)
 # reads no more of the file; the REXX functions and the C interface use the
-# system linkage, whose names are undecorated.
+# system linkage, whose names are undecorated. Every REXX entry is imported
+# by ordinal, as the OS/2 toolkit's import libraries do: a REXX.DLL may
+# export REXXVARIABLEPOOL where the header says RexxVariablePool, and OS/2
+# matches import names exactly, while the ordinals are fixed.
 {
   echo "# OS/2 wlink directives, made by tools/gen_exports.sh from exports.txt."
   echo "option modname=KOVANE"
   echo "option manyautodata"
   echo "segment type DATA nonshared"
   rows | while read -r ord name kind; do echo "export $name.$ord resident"; done
-  echo "import RexxVariablePool REXX"
+  echo "import RexxVariablePool REXX.2"
   echo "import RexxRegisterFunctionExe REXXAPI.18"
   echo "import RexxDeregisterFunction REXXAPI.19"
 } > "$out/kovane_os2.lnk"

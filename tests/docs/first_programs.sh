@@ -8,7 +8,10 @@
 # library is made impossible to find by naming another one in the
 # RxFuncAdd call.
 #   first_programs.sh SOURCE_DIR LIBRARY_DIR
+# With KOVANE_RUN_REXX set, that command runs the programs instead, in a
+# Regina built by hand (tests/support/run_rexx.sh).
 set -eu
+. "$(dirname "$0")/../support/run_rexx.sh"
 src=$(cd "$1" && pwd)
 libdir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +25,7 @@ for program in $(grep -l "RxFuncAdd('ArrLoadFuncs', 'kovane', '[A-Za-z]*') \\\\=
   name=$(basename "$program" .rexx)
   count=$((count + 1))
   cp "$program" "$work/with.rexx"
-  if ! (cd "$work" && LD_LIBRARY_PATH="$libdir" regina ./with.rexx) > "$work/with.out" 2>&1; then
+  if ! (cd "$work" && run_rexx "$libdir" ./with.rexx) > "$work/with.out" 2>&1; then
     echo "first_programs.sh: $name fails with the library:" >&2
     cat "$work/with.out" >&2
     failed=1
@@ -30,7 +33,7 @@ for program in $(grep -l "RxFuncAdd('ArrLoadFuncs', 'kovane', '[A-Za-z]*') \\\\=
   sed "s/RxFuncAdd('ArrLoadFuncs', 'kovane',/RxFuncAdd('ArrLoadFuncs', 'no_such_kovane',/" \
     "$program" > "$work/without.rexx"
   status=0
-  (cd "$work" && LD_LIBRARY_PATH="$libdir" regina ./without.rexx) > "$work/without.out" 2>&1 || status=$?
+  (cd "$work" && run_rexx "$libdir" ./without.rexx) > "$work/without.out" 2>&1 || status=$?
   if [ "$status" -eq 0 ] || [ "$(wc -l < "$work/without.out")" -ne 1 ]; then
     echo "first_programs.sh: $name goes on without the library (status $status):" >&2
     cat "$work/without.out" >&2

@@ -3,7 +3,10 @@
 # prints with the Output block that follows it, so the reference cannot
 # drift from the library. Each example gets the two loading lines first.
 #   run_examples.sh REFERENCE.md LIBRARY_DIR
+# With KOVANE_RUN_REXX set, that command runs the programs instead, in a
+# Regina built by hand (tests/support/run_rexx.sh).
 set -eu
+. "$(dirname "$0")/../support/run_rexx.sh"
 doc=$1
 libdir=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -33,7 +36,7 @@ for example in "$work"/*.rexx; do
     failed=1
     continue
   fi
-  (cd "$work" && LD_LIBRARY_PATH="$libdir" regina "./run$n.rexx") > "$work/$n.got" 2>&1 || true
+  (cd "$work" && run_rexx "$libdir" "./run$n.rexx") > "$work/$n.got" 2>&1 || true
   if ! diff -u "$work/$n.want" "$work/$n.got" > "$work/$n.diff"; then
     echo "example $n of $(basename "$doc") differs:" >&2
     sed -n '1,3p' "$example" | sed 's/^/    /' >&2

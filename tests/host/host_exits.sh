@@ -2,7 +2,8 @@
 # The REXX host turns how a program ended into its exit status: the
 # program's result when it is a whole number from 0 to 255 (a failed
 # summary() from tests/rexx/lib among them, found through REGINA_MACROS),
-# 0 for a program that returns nothing, and 125 for everything else - a
+# 0 for a program that returns nothing, its arguments joined by blanks
+# into one string, and 125 for everything else - a
 # syntax error, a program that is not there, a result out of range or not a
 # number. The REXX suite relies on this to fail when a program fails.
 #   host_exits.sh HOST
@@ -16,6 +17,7 @@ cd "$work"
 printf '/* returns nothing */\nsay "ran"\n' > plain.rexx
 printf '/* returns 3 */\nexit 3\n' > three.rexx
 printf '/* returns its argument */\nparse arg a\nexit a\n' > echo.rexx
+printf '/* returns the length of its argument string */\nparse arg a\nexit length(a)\n' > length.rexx
 printf '/* a failed summary */\nexit summary("host", 2)\n' > failed.rexx
 printf '/* a passed summary */\nexit summary("host", 0)\n' > passed.rexx
 printf '/* error 35 */\nx = = 1\nexit 0\n' > syntax.rexx
@@ -55,6 +57,8 @@ expect 125 ./echo.rexx 1.5
 expect 125 ./absent.rexx
 expect 125
 expect 125 ./echo.rexx 1 2
+# Arguments joined by one blank each, as the regina executable joins them.
+expect 4 ./length.rexx ab c
 
 if [ "$failures" -ne 0 ]; then
   echo "rexxhost: $failures exit status check(s) failed" >&2

@@ -8,7 +8,9 @@
  * outcome (a REXX error, a failed start, a result that is no such number) is
  * reported on stderr and gives a non-zero status, so a test can never pass
  * by accident of how it ended.
- *   rexxhost PROGRAM [ARGUMENT]
+ * Arguments after the program are joined by single blanks into its one
+ * argument string, as the regina executable joins them.
+ *   rexxhost PROGRAM [ARGUMENT...]
  */
 #include <rexxsaa.h>
 
@@ -48,6 +50,28 @@ static int exit_status_of(const char *text, size_t length, int *status)
     return 1;
 }
 
+/* The n words into one heap string, blank between each; 0 when the heap
+   has no room. */
+static int join_arguments(int n, char **words, RXSTRING *joined)
+{
+    size_t length = 0;
+    int i;
+
+    for (i = 0; i < n; i++)
+        length += strlen(words[i]) + (i > 0);
+    joined->strptr = malloc(length + 1);
+    if (!joined->strptr)
+        return 0;
+    joined->strlength = 0;
+    for (i = 0; i < n; i++) {
+        if (i > 0)
+            joined->strptr[joined->strlength++] = ' ';
+        memcpy(joined->strptr + joined->strlength, words[i], strlen(words[i]));
+        joined->strlength += strlen(words[i]);
+    }
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     RXSTRING arg;
@@ -56,19 +80,21 @@ int main(int argc, char **argv)
     APIRET started;
     int status = HOST_FAILED;
 
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: rexxhost PROGRAM [ARGUMENT]\n");
+    if (argc < 2) {
+        fprintf(stderr, "usage: rexxhost PROGRAM [ARGUMENT...]\n");
         return HOST_FAILED;
     }
-    MAKERXSTRING(arg, argc == 3 ? argv[2] : (char *)"",
-                 argc == 3 ? strlen(argv[2]) : 0);
+    if (!join_arguments(argc - 2, argv + 2, &arg)) {
+        fprintf(stderr, "rexxhost: no memory for the argument string\n");
+        return HOST_FAILED;
+    }
     /* No buffer of ours: Regina allocates the result, and it is given back
        with RexxFreeMemory. */
     MAKERXSTRING(result, NULL, 0);
 
     /* One argument string and the SYSTEM environment, as the regina
        executable runs a program named on its command line. */
-    started = RexxStart(argc == 3 ? 1 : 0, argc == 3 ? &arg : NULL, argv[1],
+    started = RexxStart(argc > 2 ? 1 : 0, argc > 2 ? &arg : NULL, argv[1],
                         NULL, "SYSTEM", RXCOMMAND, NULL, &rc, &result);
     if ((LONG)started < 0) {
         /* Regina has already printed the error and its traceback. */
@@ -89,5 +115,6 @@ int main(int argc, char **argv)
     }
     if (result.strptr)
         RexxFreeMemory(result.strptr);
+    free(arg.strptr);
     return status;
 }

@@ -10,20 +10,27 @@
    while must be as they were. Run with no arguments, the program runs
    itself once per case through KOVANE_REXX_RUNNER (the regina executable,
    the 32-bit host, or either under valgrind) and counts the cases whose
-   exit status is not 0. Under valgrind, where an interpreter takes most of
-   a second, only the lengths at the buffer's edge and at both ends run. */
+   exit status is not 0. The arguments are three plain words, with no
+   quotes, so that any system's command line passes them as they are.
+   Where no runner is named (an interpreter with no command shell, as
+   under an OS/2 loader on Linux), every case runs in this one interpreter,
+   and only the first meets the buffer fresh. Under valgrind, where an
+   interpreter takes most of a second, only the lengths at the buffer's
+   edge and at both ends run. */
 options NOEXT_COMMANDS_AS_FUNCS
 parse arg stem n mode
 if stem \== '' then exit onecase(stem, n, mode)
 
 runner = value('KOVANE_REXX_RUNNER', , 'ENVIRONMENT')
-f = expect(runner \== '', 1, 'KOVANE_REXX_RUNNER names the runner')
+if runner == '' then
+  say 'long_tails: no KOVANE_REXX_RUNNER, so the cases run in this one interpreter'
 lengths = ''
 do n = 250 to 310
   lengths = lengths n
 end
 if wordpos('valgrind', translate(runner, ' ', '/')) > 0 then
   lengths = '250 255 256 257 258 310'
+f = 0
 do s = 1 to 2
   do m = 1 to 2
     stem = word('S. A.B', s)
@@ -31,8 +38,12 @@ do s = 1 to 2
     bad = ''
     do i = 1 to words(lengths)
       n = word(lengths, i)
-      address system runner "./long_tails.rexx '"stem n mode"'"
-      if rc \= 0 then bad = bad n
+      if runner == '' then failed = onecase(stem, n, mode)
+      else do
+        address system runner './long_tails.rexx' stem n mode
+        failed = rc \= 0
+      end
+      if failed then bad = bad n
     end
     f = f + expect(bad, '', 'stem' stem', held tails of 250 to 310 bytes,' mode)
   end

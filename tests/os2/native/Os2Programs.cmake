@@ -1,7 +1,11 @@
 # The OS/2 test programs and the stand-in REXX modules, cross-built with
 # Open Watcom beside kovane.dll (cmake/Os2Dll.cmake) and run under an
 # OS/2 loader by the host build's tests (cmake/Os2.cmake):
-#   REXX.DLL, REXXAPI.DLL  stand-ins for the system REXX modules;
+#   REXX.DLL, REXXAPI.DLL  stand-ins for the system REXX modules; REXX.DLL
+#                          names its pool entry REXXVARIABLEPOOL, at
+#                          ordinal 2, as Regina's OS/2 REXX.DLL does, so
+#                          that an import of it by its mixed-case name
+#                          fails here as it does there;
 #   os2store.exe           the store's and the handles' case tables, with
 #                          the store and registry compiled in (test hooks);
 #   os2rexx.exe            the REXX functions' case table through kovane.dll
@@ -14,7 +18,7 @@ add_library(standin_rexx SHARED ${os2_tests}/standin_rexx.c)
 add_library(standin_rexxapi SHARED ${os2_tests}/standin_rexxapi.c)
 set_target_properties(standin_rexx PROPERTIES OUTPUT_NAME REXX PREFIX ""
   SUFFIX .DLL IMPORT_SUFFIX .lib
-  LINK_FLAGS "option modname=REXX export RexxVariablePool export standin_clear export standin_set export standin_get export standin_count")
+  LINK_FLAGS "option modname=REXX export REXXVARIABLEPOOL.2=RexxVariablePool export standin_clear export standin_set export standin_get export standin_count")
 set_target_properties(standin_rexxapi PROPERTIES OUTPUT_NAME REXXAPI PREFIX ""
   SUFFIX .DLL IMPORT_SUFFIX .lib
   LINK_FLAGS "option modname=REXXAPI export RexxRegisterFunctionExe.18 export RexxDeregisterFunction.19 export standin_function export standin_registered")

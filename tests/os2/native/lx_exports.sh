@@ -3,8 +3,9 @@
 # KOVANE, a library initialised and ended for each process, its data
 # object not shared; exactly the names and ordinals of exports.txt
 # exported (ordinals 14 to 100 lead to nothing); and imports from REXX
-# (RexxVariablePool, by name), REXXAPI (ordinals 18 and 19, nothing by
-# name), DOSCALLS, and NLS, which Open Watcom's C runtime calls, alone.
+# (ordinal 2), REXXAPI (ordinals 18 and 19), DOSCALLS, and NLS, which Open
+# Watcom's C runtime calls, alone, every one by ordinal: a REXX module need
+# not spell an entry's name as the toolkit's header does.
 #   lx_exports.sh WDUMP KOVANE_DLL EXPORTS_TXT
 set -eu
 wdump=$1 dll=$2 table=$3
@@ -40,14 +41,17 @@ printf '%s\n' "$dump" | grep -A6 "^object  *$auto:" | grep "flags =" | grep -q S
 modules=$(section "Import Module Name Table" | grep -v '^$' | tr '\n' ' ')
 [ "$modules" = "REXX REXXAPI DOSCALLS NLS " ] || fail "imports from modules $modules"
 procs=$(section "Import Procedure Name Table" | grep -v '^$' | tr '\n' ' ')
-[ "$procs" = "RexxVariablePool " ] || fail "imports by name: $procs"
-rexxapi=$(printf '%s\n' "$dump" | sed -n 's/.*mod ord # *= 02 *import ord # *= \([0-9A-F]*\)$/\1/p' |
-  while read -r ord; do echo $((0x$ord)); done | sort -nu | tr '\n' ' ')
+[ -z "$procs" ] || fail "imports by name: $procs"
+ordinals() { # the ordinals imported from module number $1 of the table
+  printf '%s\n' "$dump" | sed -n "s/.*mod ord # *= $1 *import ord # *= \([0-9A-F]*\)\$/\1/p" |
+    while read -r ord; do echo $((0x$ord)); done | sort -nu | tr '\n' ' '
+}
+rexx=$(ordinals 01) rexxapi=$(ordinals 02)
+[ "$rexx" = "2 " ] || fail "imports from REXX ordinals $rexx instead of 2"
 [ "$rexxapi" = "18 19 " ] || fail "imports from REXXAPI ordinals $rexxapi instead of 18 19"
-printf '%s\n' "$dump" | grep -q "mod ord # *= 02 *proc name" && fail "imports from REXXAPI by name"
 
 if [ $status = 0 ]; then
   echo "KOVANE exports:"; printf '%s\n' "$names" | sed 's/^/  /'
-  echo "imports from: $modules(REXXAPI ordinals $rexxapi; by name: $procs)"
+  echo "imports from: $modules(REXX ordinal $rexx; REXXAPI ordinals $rexxapi; none by name)"
 fi
 exit $status

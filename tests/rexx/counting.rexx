@@ -48,4 +48,4 @@ f = f + expect40('arrcount of a cut handle', 'arrcount(a1)', left(w, 3))
 call arrdrop w
 f = f + expect40('arrcount of a dropped array', 'arrcount(a1)', w)
 
-exit summary('arrcount', f)
+exit summary('counting', f)

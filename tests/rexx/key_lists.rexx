@@ -128,7 +128,7 @@ do i = 1 to bad.0
 end
 f = f + expect(r.1 symbol('r.0'), 'kept LIT', 'refused calls left the stem')
 
-exit summary('arrkeys', f)
+exit summary('key_lists', f)
 
 add: procedure expose up.
   i = up.0 + 1

@@ -55,7 +55,7 @@ call arrset h, 'k'
 f = f + 1
 say 'FAIL the refused call did not reach the handler'
 after:
-exit summary('arrerror', f)
+exit summary('refusals', f)
 
 handler:
 f = f + expect(rc, 40, 'the handler sees error 40')
