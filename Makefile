@@ -77,6 +77,7 @@ bench:
 	$(BUILD)/crafted_bench_m32
 	bench/callgrind_counts.sh $(BUILD)
 	bench/run_rexx_bench.sh $(BUILD)
+	bench/stems_by_version.sh $(BUILD)
 	bench/os2_lock_bench.sh $(BUILD)
 
 # The Windows DLL into build directory $(1), for mingw-w64 processor $(2).

@@ -3,7 +3,9 @@
 # with plain stems, in one run, and prints both times and their ratio.
 # First the licence texts every Debian system has (a small vocabulary),
 # then the same text with 20,000 dictionary words added (a large one, as an
-# index or a word list has), where Regina's stems slow down.
+# index or a word list has), where Regina's stems slow down. Run in
+# Debian's regina, and also in the Regina that KOVANE_REGINA names, when it
+# is set (tools/reginas.sh); each run names the Regina it ran in.
 set -eu
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,19 +20,22 @@ cat /usr/share/common-licenses/* > "$work/licences.txt"
 elapsed() { sed -n 's/^elapsed: \([0-9.]*\) s$/\1/p' "$1"; }
 
 cd "$here/examples"
-for text in licences large-vocabulary; do
-  echo "== $text: kovane array"
-  LD_LIBRARY_PATH="$build" regina ./wordfreq.rexx "$work/$text.txt" 10 | tee "$work/array.out"
-  echo "== $text: plain stems"
-  regina ./wordfreq_stem.rexx "$work/$text.txt" 10 > "$work/stem.out"
-  grep -E '^(words|elapsed)' "$work/stem.out"
-  if ! diff -q "$work/array.out" "$work/stem.out" >/dev/null 2>&1; then
+"$here/tools/reginas.sh" "$build" | while IFS='|' read -r rexx libs; do
+  printf 'parse version v\nsay word(v, 1)\n' > "$work/version.rexx"
+  version=$(LD_LIBRARY_PATH=$libs "$rexx" "$work/version.rexx")
+  for text in licences large-vocabulary; do
+    echo "== $text, $version: kovane array"
+    LD_LIBRARY_PATH=$libs "$rexx" ./wordfreq.rexx "$work/$text.txt" 10 | tee "$work/array.out"
+    echo "== $text, $version: plain stems"
+    LD_LIBRARY_PATH=$libs "$rexx" ./wordfreq_stem.rexx "$work/$text.txt" 10 > "$work/stem.out"
+    grep -E '^(words|elapsed)' "$work/stem.out"
     # Only the timing line may differ.
     grep -v '^elapsed' "$work/array.out" > "$work/a"
     grep -v '^elapsed' "$work/stem.out" > "$work/s"
     diff "$work/a" "$work/s" >/dev/null || { echo "demo: counts differ" >&2; exit 1; }
-  fi
-  a=$(elapsed "$work/array.out"); s=$(elapsed "$work/stem.out")
-  awk -v a="$a" -v s="$s" -v t="$text" 'BEGIN {
-    printf "== %s: array %.3f s, stems %.3f s, stems/array %.1fx\n\n", t, a, s, (a > 0 ? s / a : 0) }'
+    a=$(elapsed "$work/array.out"); s=$(elapsed "$work/stem.out")
+    awk -v a="$a" -v s="$s" -v t="$text" -v v="$version" 'BEGIN {
+      printf "== %s, %s: array %.3f s, stems %.3f s, stems/array %.1fx\n\n", t, v, a, s, (a > 0 ? s / a : 0) }'
+  done
 done
+echo "@DEMO_CLOSING@"

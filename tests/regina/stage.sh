@@ -15,6 +15,7 @@
 #       STAGE, whence run.sh links them into the folder a program runs in
 #       (2ine finds DLLs in the current folder only).
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 tier=$1 stage=$2 regina=$(cd "$3" && pwd)
 fail() { echo "stage.sh: $*" >&2; exit 1; }
 rm -rf "$stage"
@@ -49,4 +50,11 @@ case $tier in
     echo "LX_LOADER='$two_ine/lx_loader'" > "$stage/stage.env" ;;
   *) fail "unknown interpreter '$tier'" ;;
 esac
-echo "stage.sh: $tier interpreter from $regina staged in $stage"
+# What the staged interpreter says it is, through the path every program
+# of the tier takes.
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf "parse version v\nsay v\n" > "$probe/version.rexx"
+version=$(cd "$probe" && "$here/run.sh" "$tier" "$stage" ./version.rexx) ||
+  fail "the staged interpreter does not run: $version"
+echo "stage.sh: $tier interpreter from $regina staged in $stage: $version"
