@@ -4,7 +4,9 @@
 #               run every test
 #   make demo   run the word-frequency example, array against stem
 #   make bench  run the benchmarks: C level (crafted keys in 64 and 32 bits
-#               among them, threads), then REXX (figures in build/bench)
+#               among them, threads), then REXX, and stems against arrays
+#               in Debian's regina and in KOVANE_REGINA's (figures in
+#               build/bench)
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
 #               built in build-fuzz
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows

@@ -2,8 +2,8 @@
 # only here are GoogleTest, the regina program, Threads, valgrind and clang
 # looked for: the test core (library sources with the counting heap seam)
 # and the GoogleTest suites that run against it, then the tests of the
-# library, its reliability, its packaging, the examples, the reference and
-# the Windows DLL.
+# library, its reliability, its packaging, the examples, the reference,
+# the Windows and OS/2 DLLs, and the real-interpreter tiers.
 
 if(KOVANE_GTEST_FROM_SOURCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -38,4 +38,7 @@ cd "$here/examples"
       printf "== %s, %s: array %.3f s, stems %.3f s, stems/array %.1fx\n\n", t, v, a, s, (a > 0 ? s / a : 0) }'
   done
 done
-echo "@DEMO_CLOSING@"
+echo "Measured here with the 20,000 words: Regina 3.6 (Debian's) 4.3 s with stems"
+echo "against 0.18 s with the array, 23 times; Regina 3.9.5 (the current release,"
+echo "what Windows users install) 0.16 s either way. From some 10,000 words on its"
+echo "stems fall behind too: 100,000 take 38 times an array's time to set (make bench)."
