@@ -34,9 +34,10 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
 
 /* Defines a REXX function: the external-function signature with C
    linkage, marked by `mark`, around the body that follows. The wrapper
-   notes which function refused a call; a call that succeeds costs it one
-   test. */
-#define REXX_ENTRY(mark, name)                                               \
+   notes which function refused a call, and for a call that worked, when
+   `forgets`, forgets an older refusal: a compare, and a store only when
+   one is held. */
+#define REXX_ENTRY(mark, name, forgets)                                      \
     static ULONG name##_body(rexx_name_arg, ULONG, PRXSTRING, rexx_queue_arg, \
                              PRXSTRING);                                     \
     extern "C" mark APIRET APIENTRY name(rexx_name_arg called_as, ULONG argc, \
@@ -46,7 +47,9 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
     {                                                                        \
         ULONG rc = name##_body(called_as, argc, argv, queue, retstr);        \
         if (rc != RC_OK)                                                     \
-            refusal_note(#name, rc);                                         \
+            refusal_note(#name, rc == RC_NOMEM);                             \
+        else if (forgets)                                                    \
+            refusal_forget();                                                \
         return rc;                                                           \
     }                                                                        \
     static ULONG name##_body(rexx_name_arg called_as, ULONG argc,            \
@@ -54,11 +57,13 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
                              PRXSTRING retstr)
 
 /* One of the 13 exported functions. */
-#define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name)
+#define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name, true)
 /* A function that arrloadfuncs registers by address but the library does
    not export. */
 #define KOVANE_NOT_EXPORTED
-#define REXX_INTERNAL_FUNCTION(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name)
+#define REXX_INTERNAL_FUNCTION(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, true)
+/* arrerror, which reads the record and so, working, leaves it as it is. */
+#define REXX_RECORD_READER(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, false)
 
 /* What a function accepts. */
 struct call_shape {

@@ -1,20 +1,19 @@
 /*
- * refusal.cpp - keeping the cause of a refused call and arrerror, which
- * gives it back as one line: the function's name, a colon and the cause,
- * or the empty string while no call of the calling thread has been
- * refused. A cause is named first and the function's name added when the
- * call returns (frame.h), so a cause is marked fresh until then: a 22
- * whose cause nobody named is then told as such rather than under the
- * cause of an older refusal. Success clears nothing, so a syntax handler
- * still finds the reason after other calls have worked.
+ * refusal.cpp - keeping the cause of a refused call in the calling
+ * thread's record, below the calling frame: it knows the frame's shapes
+ * only by address and calls nothing of it. A cause is named first and the
+ * function's name added when the call returns (frame.h), so a cause is
+ * marked fresh until then: a 22 whose cause nobody named is then told as
+ * such rather than under the cause of an older refusal. A call that
+ * succeeds forgets the record (thread_record.h), so the record always
+ * describes the thread's most recent call. arrerror (lasterror.cpp) turns
+ * it into text.
  */
 #include "compat.h"
 
-#include "frame.h"
+#include "refusal.h"
 
 #include "thread_record.h"
-
-#include <string.h>
 
 /* Set in a record's cause from the naming of a cause until the wrapper
    adds the function. */
@@ -31,95 +30,15 @@ void refusal_cause(unsigned cause, unsigned long number,
     thread_refusal_put(&r);
 }
 
-void refusal_note(const char *function, ULONG rc)
+void refusal_note(const char *function, bool out_of_memory)
 {
     refusal r;
     thread_refusal_get(&r);
-    if (rc == RC_NOMEM && r.cause != (REFUSED_KEY_NAME | CAUSE_FRESH))
+    if (out_of_memory && r.cause != (REFUSED_KEY_NAME | CAUSE_FRESH))
         r.cause = REFUSED_NOMEM;
     else if (!(r.cause & CAUSE_FRESH))
         r.cause = REFUSED_UNKNOWN;
     r.cause &= ~CAUSE_FRESH;
     r.function = function;
     thread_refusal_put(&r);
-}
-
-static char *put_text(char *to, const char *text)
-{
-    size_t n = strlen(text);
-    memcpy(to, text, n);
-    return to + n;
-}
-
-static char *put_number(char *to, unsigned long n)
-{
-    return to + put_decimal(to, n);
-}
-
-/* "3 arguments", "1 or 2 arguments", "at least 1 argument", ... */
-static char *put_expected(char *to, const call_shape *shape)
-{
-    ULONG lo = shape->min_args, hi = shape->max_args;
-    if (hi == 0)
-        return put_text(to, "no arguments");
-    if (hi == ANY_COUNT)
-        to = put_number(put_text(to, "at least "), lo);
-    else if (lo == hi)
-        to = put_number(to, lo);
-    else
-        to = put_number(put_text(put_number(to, lo),
-                                 hi == lo + 1 ? " or " : " to "),
-                        hi);
-    bool one = lo == 1 && (hi == 1 || hi == ANY_COUNT);
-    return put_text(to, one ? " argument" : " arguments");
-}
-
-static char *put_cause(char *to, const refusal *r)
-{
-    switch (r->cause) {
-    case REFUSED_COUNT:
-        to = put_text(put_expected(to, r->shape), " expected, ");
-        return put_text(put_number(to, r->number), " given");
-    case REFUSED_HANDLE_LENGTH:
-        to = put_number(put_text(to, "argument 1 is not an array handle ("),
-                        r->number);
-        to = put_number(put_text(to, " bytes, not "), sizeof(void *));
-        return put_text(to, ")");
-    case REFUSED_NOT_LIVE:
-        return put_text(to, "argument 1 is not the handle of a live array");
-    case REFUSED_KEY_LEFT_OUT:
-        return put_text(to, "the key, argument 2, was left out");
-    case REFUSED_NOMEM:
-        return put_text(to, "out of memory");
-    case REFUSED_STEM_EMPTY:
-        return put_text(to, "the stem name is empty");
-    case REFUSED_STEM_NAME:
-        return put_text(to, "the interpreter refused the stem name");
-    case REFUSED_ORDER:
-        return put_text(to, "argument 3 is not W, A or D");
-    case REFUSED_KEY_NAME:
-        return put_text(to, "the interpreter could not take a key's name");
-    default:
-        return put_text(to, "the call was refused");
-    }
-}
-
-static const call_shape ERROR_SHAPE = {0, 0, false, false};
-
-REXX_INTERNAL_FUNCTION(arrerror)
-{
-    (void)called_as, (void)queue;
-    ULONG rc = check_call(ERROR_SHAPE, argc, argv, NULL);
-    if (rc)
-        return rc;
-    refusal r;
-    thread_refusal_get(&r);
-    if (!r.function) {
-        result_empty(retstr);
-        return RC_OK;
-    }
-    // The longest line is under 100 bytes: the supplied buffer holds it.
-    char *end = put_cause(put_text(put_text(retstr->strptr, r.function), ": "), &r);
-    retstr->strlength = (ULONG)(end - retstr->strptr);
-    return RC_OK;
 }

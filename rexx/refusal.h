@@ -5,14 +5,15 @@
  * function's name for every non-zero return, and makes a 5 "out of
  * memory" unless arrtostem named REFUSED_KEY_NAME for it (a key it could
  * not write under its own name). The record is the calling thread's own
- * (thread_record.h), written only when a call is refused: a call that
- * succeeds neither writes nor reads it. The text is made only when
- * arrerror asks for it.
+ * (thread_record.h), written when a call is refused and forgotten when
+ * one succeeds, so that it tells of the thread's most recent call. The
+ * text is made only when arrerror (lasterror.cpp) asks for it.
  */
 #ifndef KOVANE_REFUSAL_H
 #define KOVANE_REFUSAL_H
 
 #include "binding.h"
+#include "thread_record.h"
 
 struct call_shape;
 
@@ -34,7 +35,14 @@ enum {
    shape it broke, and the handle's length for REFUSED_HANDLE_LENGTH. */
 void refusal_cause(unsigned cause, unsigned long number,
                    const call_shape *shape);
-/* The entry wrapper's part: function refused its call with rc. */
-void refusal_note(const char *function, ULONG rc);
+/* The entry wrapper's part: function refused its call, with 5 when
+   out_of_memory, else with 22. */
+void refusal_note(const char *function, bool out_of_memory);
+/* The entry wrapper's part for a call that worked: no older refusal is
+   left behind it. */
+inline void refusal_forget(void)
+{
+    thread_refusal_forget();
+}
 
 #endif /* KOVANE_REFUSAL_H */

@@ -10,8 +10,10 @@
  * back. That memory is read and written only a whole word at a time, by
  * the plain moves of atomic.h, the one form of access that 2ine, the
  * loader the OS/2 tests run under, emulates. Elsewhere one record serves
- * the whole process. Nothing here allocates from the library's heap, and
- * only a refused call or arrerror comes here.
+ * the whole process. Nothing here allocates from the library's heap. A
+ * refused call writes the record, arrerror reads it, and a call that
+ * succeeds clears it, reading it first so that it writes only when there
+ * is something to clear.
  */
 #include "compat.h"
 
@@ -68,6 +70,22 @@ void thread_refusal_put(const refusal *in)
         word_store(&words[i], copy[i], ORDER_RELAXED);
 }
 
+void thread_refusal_forget(void)
+{
+    // No block yet: no thread has kept anything, and none is made here.
+    uintptr_t at = word_load(&block, ORDER_ACQUIRE);
+    if (!at)
+        return;
+    volatile uintptr_t *words = (volatile uintptr_t *)at;
+    bool held = false;
+    for (int i = 0; i < RECORD_WORDS; ++i)
+        held |= word_load(&words[i], ORDER_RELAXED) != 0;
+    if (!held)
+        return;
+    for (int i = 0; i < RECORD_WORDS; ++i)
+        word_store(&words[i], 0, ORDER_RELAXED);
+}
+
 #else
 
 #if defined(__GNUC__)
@@ -88,6 +106,15 @@ void thread_refusal_get(refusal *out)
 void thread_refusal_put(const refusal *in)
 {
     record = *in;
+}
+
+void thread_refusal_forget(void)
+{
+    // A cause named for a call that then worked counts as held too.
+    if (record.function || record.cause) {
+        refusal none = {NULL, NULL, 0, 0};
+        record = none;
+    }
 }
 
 #endif

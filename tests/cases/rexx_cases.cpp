@@ -109,7 +109,8 @@ const rexx_step STEPS[] = {
     {CHECK_VAR, 1, {"K.2"}, 0, "a b"},
     {CHECK_VAR, 1, {"K.3"}, 0, "a"},
     {CHECK_VAR, 1, {"K.4"}, 0, UNSET},
-    {"ARRERROR", 0, {NULL}, 0, "arrkeys: argument 3 is not W, A or D"},
+    // The ARRKEYS that worked left no refusal behind.
+    {"ARRERROR", 0, {NULL}, 0, ""},
     {SET_VAR, 2, {"X.1", "one"}, 0, NULL},
     {SET_VAR, 2, {"X.ABC", "abc"}, 0, NULL},
     {SET_VAR, 2, {"X.1.2", "multi"}, 0, NULL},

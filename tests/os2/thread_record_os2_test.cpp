@@ -1,7 +1,8 @@
 // The OS/2 branch of the thread record, compiled for OS/2 against the
 // stand-in: the block is allocated once for the process, with as many
 // words as the record has, and read and written whole; a process out of
-// thread-local memory keeps no record and is asked again next time.
+// thread-local memory keeps no record and is asked again next time; a
+// call that worked forgets the record, and asks for no memory to do it.
 #include "os2_thread_standin.h"
 #include "thread_record.h"
 
@@ -18,6 +19,8 @@ TEST(ThreadRecordOs2, OneBlockForTheProcessAskedAgainAfterAFailure)
     r.shape = nullptr;
     r.number = 7;
     r.cause = 3;
+    thread_refusal_forget();
+    EXPECT_EQ(os2_thread::allocations(), 0) << "forgetting nothing allocates nothing";
     os2_thread::fail_allocations(true);
     thread_refusal_put(&r);
     refusal got;
@@ -35,6 +38,12 @@ TEST(ThreadRecordOs2, OneBlockForTheProcessAskedAgainAfterAFailure)
     EXPECT_EQ(got.number, 7u);
     EXPECT_EQ(got.cause, 3u);
     EXPECT_EQ(os2_thread::allocations(), 3) << "allocated once";
+    thread_refusal_forget();
+    thread_refusal_get(&got);
+    EXPECT_EQ(got.function, nullptr);
+    EXPECT_EQ(got.number, 0u);
+    EXPECT_EQ(got.cause, 0u);
+    EXPECT_EQ(os2_thread::allocations(), 3);
     EXPECT_EQ(os2_thread::releases(), 0);
 }
 

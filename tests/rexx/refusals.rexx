@@ -1,7 +1,9 @@
 /* arrerror: after each kind of refused call the REXX suite provokes, the
    one line that says which function refused it and why; the empty string
-   before any refusal; unchanged by calls that succeed, so that a syntax
-   handler can still print it. */
+   before any refusal and once a kovane call has worked; unchanged by
+   arrerror itself. A syntax handler, as the docs give it, names an error
+   that is not kovane's by condition('D'), with and without a kovane call
+   that worked between the two errors. */
 options NOEXT_COMMANDS_AS_FUNCS
 call loadkovane
 f = 0
@@ -45,19 +47,42 @@ x.0 = 26
 do i = 1 to x.0
   f = f + expect40(x.i, x.i, h, gone, cut)
   f = f + expect(arrerror(), w.i, 'arrerror after' x.i)
+  f = f + expect(arrerror(), w.i, 'arrerror again after' x.i)
   call arrget h, 'k'
-  f = f + expect(arrerror(), w.i, 'arrerror after' x.i 'and a call that worked')
+  f = f + expect(arrerror(), '', 'arrerror after' x.i 'and a call that worked')
 end
 
-/* In a syntax handler, as a program uses it */
+/* In a syntax handler, as a program uses it: a kovane refusal, then an
+   error of a built-in function straight after it, then the same after a
+   kovane call that worked. */
+said = ''
 signal on syntax name handler
 call arrset h, 'k'
 f = f + 1
 say 'FAIL the refused call did not reach the handler'
-after:
+after1:
+signal on syntax name handler
+x = substr('abc', 0)
+f = f + 1
+say 'FAIL substr did not reach the handler'
+after2:
+call arrget h, 'k'
+signal on syntax name handler
+x = substr('abc', 0)
+f = f + 1
+say 'FAIL substr did not reach the handler'
+after3:
+f = f + expect(said.1, 'error 40: Incorrect call to routine - arrset: 3 arguments expected, 2 given',,
+               'the handler after a refused kovane call')
+f = f + expect(word(said.2, 3) word(said.2, 4), 'Error 40.14:', 'the handler names the substr error')
+f = f + expect(pos('SUBSTR', said.2) > 0, 1, 'the handler names SUBSTR')
+f = f + expect(said.3, left(said.2, pos(' - ', said.2) + 2),,
+               'after a kovane call that worked, the handler names substr alone')
 exit summary('refusals', f)
 
+/* The docs' handler, its line kept in said.n instead of shown. */
 handler:
-f = f + expect(rc, 40, 'the handler sees error 40')
-f = f + expect(arrerror(), 'arrset: 3 arguments expected, 2 given', 'arrerror in the handler')
-signal after
+n = words(said) + 1
+said = said n
+said.n = 'error' rc':' condition('D') '-' arrerror()
+signal value 'after'n

@@ -48,10 +48,10 @@ f = f + expect(arrloadfuncs(), '0', 'arrloadfuncs a second time')
 
 /* arrdropfuncs withdraws all sixteen, itself and arrloadfuncs included */
 f = f + expect40('arrdropfuncs(x)', 'arrdropfuncs("x")')
+f = f + expect(arrerror(), 'arrdropfuncs: no arguments expected, 1 given', 'arrloadfuncs registered arrerror')
 f = f + expect(raises('arrget(a1, "k")', h), 0, 'a refused arrdropfuncs withdrew nothing')
 f = f + expect(arrcount(h), 1, 'arrloadfuncs registered arrcount')
 f = f + expect(arrkeys(h, 'ks.'), 1, 'arrloadfuncs registered arrkeys')
-f = f + expect(arrerror(), 'arrdropfuncs: no arguments expected, 1 given', 'arrloadfuncs registered arrerror')
 f = f + expect(arrdropfuncs(), '0', 'arrdropfuncs result')
 names = names unexported
 do i = 1 to words(names)

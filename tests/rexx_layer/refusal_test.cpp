@@ -1,7 +1,8 @@
 // arrerror: the line each kind of refusal leaves, for the calling thread,
 // including those Regina cannot be made to produce (memory running out,
-// the pool refusing a name); success leaves the line as it was, and a
-// refusal whose cause nothing named never shows an older one's.
+// the pool refusing a name); a call that works leaves no line behind, an
+// arrerror that works leaves it as it was, and a refusal whose cause
+// nothing named never shows an older one's.
 #include "standin/fixture.h"
 
 #include <functional>
@@ -82,9 +83,9 @@ TEST_F(Refusal, EachCauseGivesItsLine)
         EXPECT_EQ(c.refused(), c.rc) << c.line;
         mem_fail_off();
         EXPECT_EQ(reason(), c.line);
-        // Success clears nothing.
+        EXPECT_EQ(reason(), c.line) << "arrerror itself forgets nothing";
         EXPECT_EQ(call(arrget, {h, "k"}).rc, 0u);
-        EXPECT_EQ(reason(), c.line);
+        EXPECT_EQ(reason(), "") << "a call that worked, after " << c.line;
     }
     EXPECT_EQ(call(arrerror, {"x"}).rc, 22u);
     EXPECT_EQ(reason(), "arrerror: no arguments expected, 1 given");
