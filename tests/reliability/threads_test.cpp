@@ -170,8 +170,8 @@ TEST(Threads, LiveArraysAreFoundWhileOthersComeAndGo)
 }
 
 /* Two threads refused at once, each in its own way, over and over, with
-   calls that succeed in between: each reads back its own reason. A new
-   thread has none. */
+   calls that succeed in between: each reads back its own reason, and
+   nothing once its own call has worked. A new thread has none. */
 TEST(Threads, EachThreadReadsItsOwnRefusal)
 {
     std::atomic<int> ready{0};
@@ -182,8 +182,8 @@ TEST(Threads, EachThreadReadsItsOwnRefusal)
         while (ready.load() < 2) {
         }
         for (int i = 0; i < 20000; ++i) {
-            if (call(arrset, args).rc != 22 || call(arrget, {h, "k"}).rc != 0 ||
-                call(arrerror, {}).result != line)
+            if (call(arrset, args).rc != 22 || call(arrerror, {}).result != line ||
+                call(arrget, {h, "k"}).rc != 0 || call(arrerror, {}).result != "")
                 ++wrong;
         }
     };
