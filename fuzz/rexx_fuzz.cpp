@@ -45,6 +45,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ FUZZ_UNTRACED std::vector<std::string> walk_order(const array_model &a)
 
 struct interpreter_model {
     std::map<std::string, std::string> vars;
+    // Compounds dropped by a pool request since their stem was last set
+    // or dropped by one: they read their own names (standin.h's reads).
+    std::set<std::string> dropped;
     std::deque<standin::scripted_reply> script;
     bool next_running = false;
     std::string next_after;
@@ -244,6 +248,38 @@ bool scripted_request(world &w, int code, const std::string &name,
     return true;
 }
 
+/* The stem "S." of a compound name, or "" for a simple name or a stem. */
+std::string stem_of(const std::string &name)
+{
+    size_t dot = name.find('.');
+    if (dot == std::string::npos || dot + 1 == name.size())
+        return "";
+    return name.substr(0, dot + 1);
+}
+
+void forget_drops_under(interpreter_model &in, const std::string &stem)
+{
+    auto from = in.dropped.lower_bound(stem), to = from;
+    while (to != in.dropped.end() && to->compare(0, stem.size(), stem) == 0)
+        ++to;
+    in.dropped.erase(from, to);
+}
+
+/* What a fetch of name finds in the model, as in Regina: the variable's
+   value, else for a compound not dropped since its stem was set the
+   stem's value; null when it reads its own name. */
+const std::string *model_read(const interpreter_model &in, const std::string &name)
+{
+    auto it = in.vars.find(name);
+    if (it != in.vars.end())
+        return &it->second;
+    std::string stem = stem_of(name);
+    auto s = stem.empty() ? in.vars.end() : in.vars.find(stem);
+    if (s == in.vars.end() || in.dropped.count(name))
+        return nullptr;
+    return &s->second;
+}
+
 /* A request other than NEXTV and FETCH: the reply flags it gets. A
    symbolic request logs its own name and acts on the literal one. */
 unsigned char pool(world &w, int code, const std::string &name,
@@ -257,20 +293,27 @@ unsigned char pool(world &w, int code, const std::string &name,
     if (!standin::literal_name_ok(name))
         return RXSHV_BADN;
     const std::string &target = literal ? *literal : name;
-    if (code == RXSHV_DROPV) {
+    if (code == RXSHV_DROPV || code == RXSHV_SYDRO) {
         if (target.back() == '.') {
             auto from = in.vars.lower_bound(target), to = from;
             while (to != in.vars.end() &&
                    to->first.compare(0, target.size(), target) == 0)
                 ++to;
             in.vars.erase(from, to);
+            forget_drops_under(in, target);
             return RXSHV_OK;
         }
+        if (!stem_of(target).empty())
+            in.dropped.insert(target);
         return in.vars.erase(target) ? RXSHV_OK : RXSHV_NEWV;
     }
     r = in.vars.count(target) ? RXSHV_OK : RXSHV_NEWV;
-    if (value)
+    if (value) {
         in.vars[target] = *value;
+        in.dropped.erase(target);
+        if (target.back() == '.')
+            forget_drops_under(in, target);
+    }
     return r;
 }
 
@@ -297,14 +340,14 @@ unsigned char pool_save(world &w, const std::string &name, bool *had,
     saved->clear();
     if (!scripted_request(w, code, name, nullptr, true, &r)) {
         in.next_running = false;
-        auto it = in.vars.find(literal ? *literal : name);
+        const std::string *found = model_read(in, literal ? *literal : name);
         if (w.oracle.fails()) // the interpreter's own memory
             r = RXSHV_MEMFL;
-        else if (it == in.vars.end())
+        else if (!found)
             r = RXSHV_NEWV;
         else {
             r = RXSHV_OK;
-            *saved = it->second;
+            *saved = *found;
         }
     }
     *had = !(r & (RXSHV_NEWV | RXSHV_MEMFL | RXSHV_BADN));
@@ -771,11 +814,12 @@ ULONG model_start_held(world &w, held_tail &h, const std::string &name,
     return 0;
 }
 
-/* Before the first long held tail of a stem name with a period inside:
-   the caller's compound with the empty tail is saved and dropped. */
+/* Before the first long held tail: what the compound with the empty
+   tail reads (the caller's, or the stem's default) is saved, and it is
+   dropped. */
 ULONG model_take_empty(world &w, held_tail &h, size_t tail_at)
 {
-    if (h.empty.taken || tail_at == h.stem_len)
+    if (h.empty.taken)
         return 0;
     if (pool(w, RXSHV_SET, HOLDER, &NOTHING) & RXSHV_MEMFL)
         return RC_NOMEM;

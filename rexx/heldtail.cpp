@@ -15,10 +15,12 @@
  * made. Every long held tail is then checked: the compound with the empty
  * tail is dropped, and had it been set, the value went astray, the key is
  * counted lost and the call fails once every other key is written. That
- * compound is arrtostem's for the call: a stem's is dropped with the stem
- * at the start, and for a stem name such as "x.y", whose held tails
- * start "Y.", the caller's X. with the empty tail is saved first and put
- * back at the end.
+ * compound is arrtostem's for the call: what it read before the first
+ * long held tail is saved and put back at the end. For a stem name such
+ * as "x.y", whose held tails start "Y.", that is the caller's X. with
+ * the empty tail; for a stem S., dropped at the start, it is the array's
+ * default, which every unset tail reads, since in Regina a compound once
+ * dropped reads its own name even when the stem has a value.
  */
 #include "compat.h"
 
@@ -135,11 +137,11 @@ void stop_holding(stem_writer *w)
     w->symbolic = NULL;
 }
 
-/* Before the first long held tail of a stem name such as "x.y": saves
-   the caller's compound with the empty tail, and drops it. */
+/* Before the first long held tail: saves what the compound with the
+   empty tail reads (the caller's, or the stem's default), and drops it. */
 static ULONG take_empty_tail(stem_writer *w)
 {
-    if (w->empty_tail.taken || w->tail_at == w->stem_len)
+    if (w->empty_tail.taken)
         return RC_OK;
     if (hold_nothing() & RXSHV_MEMFL)
         return RC_NOMEM;

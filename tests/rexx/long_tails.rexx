@@ -6,8 +6,9 @@
    larger, so each case runs in an interpreter of its own: fresh, and after
    REXX code has used a 280-byte tail (longer keys still need more). Every
    key must read back from REXX at its own tail, the other keys with it,
-   arrtostem must return 0, and the caller's variables it borrows for a
-   while must be as they were. Run with no arguments, the program runs
+   arrtostem must return 0, the caller's variables it borrows for a while
+   must be as they were, and every unset tail of S., the empty one too,
+   must read the array's default. Run with no arguments, the program runs
    itself once per case through KOVANE_REXX_RUNNER (the regina executable,
    the 32-bit host, or either under valgrind) and counts the cases whose
    exit status is not 0. The arguments are three plain words, with no
@@ -62,7 +63,7 @@ end
 prefix = substr(stem, pos('.', stem) + 1)
 if prefix \== '' then prefix = prefix'.'
 key = left('a b', n - length(prefix), 'x')
-h = arrnew()
+h = arrnew('dflt')
 call arrset h, key, 'long'
 call arrset h, 'c d', 'short'
 call arrset h, 'ok', 'plain'
@@ -87,4 +88,6 @@ f = f + expect(got.1, 'long', stem n mode': the long key')
 f = f + expect(got.2 got.3, 'short plain', stem n mode': the other keys')
 f = f + expect(symbol('KOVANE_TAIL'), 'LIT', stem n mode': KOVANE_TAIL unset')
 f = f + expect(a.e, "the caller's", stem n mode": A. with the empty tail")
+if stem = 'S.' then
+  f = f + expect(s.e s.unset, 'dflt dflt', stem n mode": S. with the empty tail, and unset tails")
 return f > 0

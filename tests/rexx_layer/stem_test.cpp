@@ -254,6 +254,30 @@ TEST_F(Stem, LongHeldTailsReachTheirVariablesOrFailTheCall)
     }
 }
 
+/* An array with a default, a long held tail written into X.: the check
+   that drops X. with the empty tail must not leave it reading its own
+   name, in Regina's rule for a dropped compound, where every other unset
+   tail reads the default. So whether the tail fits or the call fails. */
+TEST_F(Stem, TheEmptyTailStillReadsTheDefaultAfterLongHeldTails)
+{
+    const std::string empty_tail = std::string("X.") + standin::EMPTY_TAIL;
+    for (standin::tail_buffer_mode mode :
+         {standin::TAIL_BUFFER_GROWS, standin::TAIL_BUFFER_FIXED}) {
+        for (size_t n : {256u, 257u, 300u}) {
+            std::string h = new_array({"dflt"});
+            ASSERT_EQ(call(arrset, {h, "a b" + std::string(n - 3, 'k'), "long"}).rc, 0u);
+            standin::reset();
+            standin::tail_buffer(mode);
+            bool fits = n <= standin::TAIL_BUFFER_START ||
+                        mode == standin::TAIL_BUFFER_GROWS;
+            EXPECT_EQ(call(arrtostem, {h, "x"}).rc, fits ? 0u : 5u) << n;
+            EXPECT_EQ(standin::reads(empty_tail), "dflt") << mode << " " << n;
+            EXPECT_EQ(standin::reads("X.UNSET"), "dflt") << mode << " " << n;
+            drop(h);
+        }
+    }
+}
+
 /* The buffer is grown once for held tails of one length, and again only
    for a longer one. */
 TEST_F(Stem, TheTailBufferGrowsOnlyForALongerHeldTail)

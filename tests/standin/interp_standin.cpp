@@ -7,7 +7,9 @@
  * ".!?_@#$". Symbolic requests (SYSET, SYFET, SYDRO) substitute each tail
  * part that names a set simple variable; a tail that comes out empty names
  * the compound with the empty tail, kept apart from the stem's own value
- * (standin.h). Regina's buffer for a substituted tail can be modelled:
+ * (standin.h). An unset compound reads its stem's value, if the stem has
+ * one, unless it was dropped since the stem was set or dropped: then, as
+ * in Regina, it reads its own name. Regina's buffer for a substituted tail can be modelled:
  * 256 bytes at first, a longer tail coming out empty, grown (or not) by a
  * direct request with a longer tail. FETCH copies into the caller's
  * buffer, or hands one over when it gave none. Pool buffers come from the platform's
@@ -35,6 +37,9 @@ std::recursive_mutex guard;
 #define GUARDED std::lock_guard<std::recursive_mutex> hold(guard)
 
 std::map<std::string, std::string> vars;
+// Compounds dropped since their stem was last set or dropped: these read
+// their own names even when the stem has a value, as in Regina.
+std::set<std::string> dropped;
 std::vector<standin::request> log;
 std::deque<standin::scripted_reply> scripted;
 std::vector<std::string> registrations;
@@ -191,6 +196,40 @@ void direct_tail(const std::string &name)
         tail_room = std::max(tail_room, name.size() - dot - 1);
 }
 
+/* The stem "S." of a compound name, or "" for a simple name or a stem. */
+std::string stem_of(const std::string &name)
+{
+    size_t dot = name.find('.');
+    if (dot == std::string::npos || dot + 1 == name.size())
+        return "";
+    return name.substr(0, dot + 1);
+}
+
+/* A stem set or dropped takes its compounds' drop marks with it. */
+void forget_drops_under(const std::string &stem)
+{
+    auto from = dropped.lower_bound(stem);
+    auto to = from;
+    while (to != dropped.end() && to->compare(0, stem.size(), stem) == 0)
+        ++to;
+    dropped.erase(from, to);
+}
+
+/* What a fetch of name finds, and whether it found a value. */
+std::string value_read(const std::string &name, bool *found)
+{
+    *found = true;
+    auto it = vars.find(name);
+    if (it != vars.end())
+        return it->second;
+    std::string stem = stem_of(name);
+    auto s = stem.empty() ? vars.end() : vars.find(stem);
+    if (s != vars.end() && !dropped.count(name))
+        return s->second;
+    *found = false;
+    return name;
+}
+
 void carry_out(SHVBLOCK *b)
 {
     if (b->shvcode == RXSHV_NEXTV) {
@@ -220,23 +259,32 @@ void carry_out(SHVBLOCK *b)
                    to->first.compare(0, name.size(), name) == 0)
                 ++to;
             vars.erase(from, to);
-        } else if (!vars.erase(name)) {
-            b->shvret = RXSHV_NEWV; // as Regina says of a variable not set
+            forget_drops_under(name);
+        } else {
+            if (!vars.erase(name))
+                b->shvret = RXSHV_NEWV; // as Regina says of a variable not set
+            if (!stem_of(name).empty())
+                dropped.insert(name);
         }
     } else if (code == RXSHV_SET) {
         if (!vars.count(name))
             b->shvret = RXSHV_NEWV;
         // As Regina does: a null value pointer sets nothing, yet succeeds.
-        if (b->shvvalue.strptr)
+        if (b->shvvalue.strptr) {
             vars[name] = text(b->shvvalue);
+            dropped.erase(name);
+            if (name.back() == '.')
+                forget_drops_under(name);
+        }
     } else if (code == RXSHV_FETCH) {
-        auto it = vars.find(name);
-        if (it == vars.end())
+        bool found;
+        std::string value = value_read(name, &found);
+        if (!found)
             b->shvret = RXSHV_NEWV; // an unset variable's value is its name
         if (!b->shvvalue.strptr && interpreter_out_of_memory())
             b->shvret = RXSHV_MEMFL;
         else
-            give_value(b, it == vars.end() ? name : it->second);
+            give_value(b, value);
     } else {
         b->shvret = RXSHV_BADF;
     }
@@ -267,6 +315,7 @@ void reset()
 {
     GUARDED;
     vars.clear();
+    dropped.clear();
     log.clear();
     scripted.clear();
     registrations.clear();
@@ -280,6 +329,13 @@ void reset()
 }
 
 std::map<std::string, std::string> &variables() { return vars; }
+
+std::string reads(const std::string &name)
+{
+    GUARDED;
+    bool found;
+    return value_read(name, &found);
+}
 const std::vector<request> &requests() { return log; }
 void script(const std::vector<scripted_reply> &replies)
 {

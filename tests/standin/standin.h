@@ -61,6 +61,13 @@ void reset();
 
 /* The calling program's variables, by literal name ("X." is the stem). */
 std::map<std::string, std::string> &variables();
+/* What REXX code reads for the variable of that literal name, by
+   Regina's rule: its value when set; else, for a compound, the stem's
+   value when the stem has one, unless the compound was dropped since the
+   stem was last set or dropped, which makes it read its own name; else
+   its name. A FETCH answers the same, with RXSHV_NEWV when it reads its
+   name. */
+std::string reads(const std::string &name);
 const std::vector<request> &requests();
 /* The next pool requests are answered with these replies, in order,
    instead of being carried out. */
