@@ -34,10 +34,10 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
 
 /* Defines a REXX function: the external-function signature with C
    linkage, marked by `mark`, around the body that follows. The wrapper
-   notes which function refused a call, and for a call that worked, when
-   `forgets`, forgets an older refusal: a compare, and a store only when
-   one is held. */
-#define REXX_ENTRY(mark, name, forgets)                                      \
+   notes which function refused a call, and for a call that worked calls
+   `on_success`: refusal_forget, which forgets an older refusal (a
+   compare, and a store only when one is held), or refusal_keep. */
+#define REXX_ENTRY(mark, name, on_success)                                   \
     static ULONG name##_body(rexx_name_arg, ULONG, PRXSTRING, rexx_queue_arg, \
                              PRXSTRING);                                     \
     extern "C" mark APIRET APIENTRY name(rexx_name_arg called_as, ULONG argc, \
@@ -48,8 +48,8 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
         ULONG rc = name##_body(called_as, argc, argv, queue, retstr);        \
         if (rc != RC_OK)                                                     \
             refusal_note(#name, rc == RC_NOMEM);                             \
-        else if (forgets)                                                    \
-            refusal_forget();                                                \
+        else                                                                 \
+            on_success();                                                    \
         return rc;                                                           \
     }                                                                        \
     static ULONG name##_body(rexx_name_arg called_as, ULONG argc,            \
@@ -57,13 +57,13 @@ inline ULONG refuse_count(const struct call_shape *shape, ULONG given)
                              PRXSTRING retstr)
 
 /* One of the 13 exported functions. */
-#define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name, true)
+#define REXX_FUNCTION(name) REXX_ENTRY(KOVANE_EXPORT, name, refusal_forget)
 /* A function that arrloadfuncs registers by address but the library does
    not export. */
 #define KOVANE_NOT_EXPORTED
-#define REXX_INTERNAL_FUNCTION(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, true)
+#define REXX_INTERNAL_FUNCTION(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, refusal_forget)
 /* arrerror, which reads the record and so, working, leaves it as it is. */
-#define REXX_RECORD_READER(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, false)
+#define REXX_RECORD_READER(name) REXX_ENTRY(KOVANE_NOT_EXPORTED, name, refusal_keep)
 
 /* What a function accepts. */
 struct call_shape {

@@ -44,5 +44,9 @@ inline void refusal_forget(void)
 {
     thread_refusal_forget();
 }
+/* The same for arrerror, which reads the record and so leaves it. */
+inline void refusal_keep(void)
+{
+}
 
 #endif /* KOVANE_REFUSAL_H */
