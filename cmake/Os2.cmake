@@ -53,6 +53,7 @@ ExternalProject_Add(os2
   BUILD_COMMAND ${ow_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
   BUILD_BYPRODUCTS ${os2_dir}/kovane.dll ${os2_dir}/os2store.exe
                    ${os2_dir}/os2rexx.exe ${os2_dir}/os2dist.exe
+                   ${os2_dir}/os2threads.exe
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 

@@ -122,4 +122,12 @@ elseif(NOT KOVANE_OS2_BUILT)
   kovane_real_not_run(os2 "the OS/2 DLL is not built here: ${KOVANE_OS2_WHY}")
 else()
   kovane_real_tier(os2 4 "" ${regina} ${KOVANE_OS2_BUILT}/kovane.dll $ENV{KOVANE_2INE})
+  # Regina has no REXX threads of its own, but for OS/2 it gives each
+  # thread of a host an interpreter: one program in four threads at once.
+  add_test(NAME regina_os2_threads
+    COMMAND ${real_dir}/in_copy.sh ${CMAKE_SOURCE_DIR}/tests/os2/threads
+            ${real_root}/os2/runs/threads ${real_dir}/run.sh os2-program
+            ${real_root}/os2/stage ${KOVANE_OS2_BUILT}/os2threads.exe threads.rexx)
+  set_tests_properties(regina_os2_threads PROPERTIES LABELS regina_os2
+    TIMEOUT 600 FIXTURES_REQUIRED regina_os2)
 endif()

@@ -7,8 +7,11 @@
 # form. Windows and OS/2 programs end lines with CR LF; the CRs are taken
 # off, so output compares with Linux's. Under 2ine there is no command
 # shell, so no runner is named; the stage's files are linked into the
-# current folder, which must therefore be a scratch folder.
+# current folder, which must therefore be a scratch folder. os2-program
+# runs an OS/2 program of its own in place of regina.exe, with the same
+# DLLs at hand.
 #   run.sh linux|win32|win64|os2 STAGE PROGRAM [ARG...]
+#   run.sh os2-program STAGE OS2_PROGRAM [ARG...]
 set -eu
 tier=$1 stage=$2
 shift 2
@@ -36,7 +39,7 @@ case $tier in
     export KOVANE_REXX_RUNNER
     [ -z "${REGINA_MACROS:-}" ] || export REGINA_MACROS="Z:$REGINA_MACROS"
     run_crlf "$WINE_SH" "$tier" "$WINEPREFIX" run "Z:$stage/regina.exe" "$@" ;;
-  os2)
+  os2|os2-program)
     for f in "$stage"/*; do
       [ "$(basename "$f")" = stage.env ] || ln -sf "$f" .
     done
@@ -46,6 +49,12 @@ case $tier in
       export REGINA_MACROS="C:$(printf '%s' "$REGINA_MACROS" | tr / '\\')"
     # 2ine maps a program's objects at fixed addresses, which a randomised
     # heap now and then already holds.
-    run_crlf setarch -R "$LX_LOADER" ./regina.exe "$@" ;;
+    program=./regina.exe
+    if [ "$tier" = os2-program ]; then
+      ln -sf "$1" .
+      program=./$(basename "$1")
+      shift
+    fi
+    run_crlf setarch -R "$LX_LOADER" "$program" "$@" ;;
   *) echo "run.sh: unknown interpreter '$tier'" >&2; exit 2 ;;
 esac

@@ -10,7 +10,10 @@
 #                          the store and registry compiled in (test hooks);
 #   os2rexx.exe            the REXX functions' case table through kovane.dll
 #                          and the stand-ins, the store cases through the
-#                          DLL's C interface, and the threads run.
+#                          DLL's C interface, and the threads run;
+#   os2threads.exe         a REXX program in several threads at once
+#                          through a real REXX.DLL's RexxStart (ordinal 1),
+#                          for the Regina for OS/2 tier.
 set(os2_tests ${CMAKE_SOURCE_DIR}/tests/os2/native)
 set(cases ${CMAKE_SOURCE_DIR}/tests/cases)
 
@@ -67,6 +70,11 @@ target_include_directories(os2dist PRIVATE ${os2_tests})
 add_dependencies(os2dist import_libs)
 target_link_libraries(os2dist PRIVATE ${CMAKE_BINARY_DIR}/imports/standin_rexxapi.lib)
 target_compile_options(os2dist PRIVATE ${KOVANE_OW_EXE_FLAGS})
+
+add_executable(os2threads ${os2_tests}/threads_host.cpp)
+target_include_directories(os2threads PRIVATE ${CMAKE_SOURCE_DIR}/store)
+target_compile_options(os2threads PRIVATE ${KOVANE_OW_EXE_FLAGS})
+set_target_properties(os2threads PROPERTIES LINK_FLAGS "import RexxStart REXX.1")
 
 # The atomic operations' measurement (make bench runs it when the tools
 # are there).
