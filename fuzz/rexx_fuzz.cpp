@@ -872,20 +872,28 @@ ULONG model_held(world &w, held_tail &h, const std::string &name,
     return 0;
 }
 
-/* Puts back what the held-tail path borrowed. */
-void model_stop_held(world &w, held_tail &h, size_t tail_at)
+/* Puts back what the held-tail path borrowed: 0, or RC_NOMEM when the
+   interpreter refused one of the requests. With KOVANE_TAIL not emptied,
+   the compound with the empty tail is not set through it. */
+ULONG model_stop_held(world &w, held_tail &h, size_t tail_at)
 {
     if (!h.started)
-        return;
+        return 0;
+    ULONG rc = 0;
     if (h.empty.taken && h.empty.had) {
-        pool(w, RXSHV_SET, HOLDER, &NOTHING);
-        std::string literal = held_literal(w, h, tail_at);
-        pool(w, RXSHV_SYSET, h.symbolic, &h.empty.saved, &literal);
+        if (pool(w, RXSHV_SET, HOLDER, &NOTHING) & RXSHV_MEMFL) {
+            rc = RC_NOMEM;
+        } else {
+            std::string literal = held_literal(w, h, tail_at);
+            if (pool(w, RXSHV_SYSET, h.symbolic, &h.empty.saved, &literal) & RXSHV_MEMFL)
+                rc = RC_NOMEM;
+        }
     }
-    if (h.holder.had)
-        pool(w, RXSHV_SET, HOLDER, &h.holder.saved);
-    else
-        pool(w, RXSHV_DROPV, HOLDER, nullptr);
+    unsigned char r = h.holder.had ? pool(w, RXSHV_SET, HOLDER, &h.holder.saved)
+                                   : pool(w, RXSHV_DROPV, HOLDER, nullptr);
+    if (!rc && (r & RXSHV_MEMFL))
+        rc = RC_NOMEM;
+    return rc;
 }
 
 ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
@@ -946,7 +954,8 @@ expectation model_tostem(world &w, array_model &a, const std::vector<argument> &
     ULONG rc = model_tostem_keys(w, a, name, room, h);
     if (!rc && h.lost)
         rc = RC_NOMEM; // a key that did not reach its variable
-    model_stop_held(w, h, name.find('.') + 1);
+    ULONG back = model_stop_held(w, h, name.find('.') + 1);
+    rc = rc ? rc : back;
     return rc ? fail(rc) : flag('0');
 }
 

@@ -4,7 +4,10 @@
  * is held in the simple variable KOVANE_TAIL and the value set through
  * the symbolic name "STEM.KOVANE_TAIL". KOVANE_TAIL is the caller's own,
  * so it is saved before first use and put back (or dropped, if it was
- * unset) when the call ends.
+ * unset) when the call ends. A put-back the interpreter refuses fails the
+ * call with 5; the compound with the empty tail is put back through
+ * KOVANE_TAIL, so it is left alone when KOVANE_TAIL cannot be emptied
+ * first, rather than set into the last held key's variable.
  *
  * Regina builds a substituted tail in a buffer that holds 256 bytes at
  * first and ignores a failure to make it larger: a symbolic request whose
@@ -74,22 +77,32 @@ static UCHAR borrow(borrowed *v, const char *name, ULONG len, UCHAR code)
     return r;
 }
 
+/* Lets go of v without putting it back, giving its saved value's buffer
+   back to the pool. */
+static void let_go(borrowed *v)
+{
+    if (v->taken && v->had_value && v->saved.strptr)
+        bind_release(v->saved.strptr);
+    v->taken = false;
+}
+
 /* Sets v back to the value it had; one that had none is dropped when
-   drop_unset, and else is known to be unset already. */
-static void give_back(borrowed *v, const char *name, ULONG len,
-                      UCHAR set, bool drop_unset)
+   drop_unset, and else is known to be unset already. RC_NOMEM when the
+   interpreter could not do it. */
+static ULONG give_back(borrowed *v, const char *name, ULONG len,
+                       UCHAR set, bool drop_unset)
 {
     if (!v->taken)
-        return;
-    v->taken = false;
+        return RC_OK;
+    UCHAR r = RXSHV_OK;
     if (v->had_value) {
         RXSTRING back = pool_value(&v->saved);
-        named_request(name, len, set, &back, NULL);
-        if (v->saved.strptr)
-            bind_release(v->saved.strptr);
+        r = named_request(name, len, set, &back, NULL);
     } else if (drop_unset) {
-        named_request(name, len, RXSHV_DROPV, NULL, NULL);
+        r = named_request(name, len, RXSHV_DROPV, NULL, NULL);
     }
+    let_go(v);
+    return r & RXSHV_MEMFL ? (ULONG)RC_NOMEM : (ULONG)RC_OK;
 }
 
 /* Puts a tail into HOLDER; the reply. */
@@ -125,16 +138,26 @@ static ULONG start_holding(stem_writer *w)
     return RC_OK;
 }
 
-void stop_holding(stem_writer *w)
+ULONG stop_holding(stem_writer *w)
 {
     if (!w->symbolic)
-        return;
-    if (w->empty_tail.taken && w->empty_tail.had_value)
-        hold_nothing();
-    give_back(&w->empty_tail, w->symbolic, w->symbolic_len, RXSHV_SYSET, false);
-    give_back(&w->holder, HOLDER, HOLDER_LEN, RXSHV_SET, true);
+        return RC_OK;
+    ULONG rc = RC_OK;
+    // The compound with the empty tail is put back through HOLDER; while
+    // HOLDER still holds a key's tail, that would overwrite the key.
+    if (w->empty_tail.taken && w->empty_tail.had_value &&
+        (hold_nothing() & RXSHV_MEMFL)) {
+        let_go(&w->empty_tail);
+        rc = RC_NOMEM;
+    }
+    ULONG back = give_back(&w->empty_tail, w->symbolic, w->symbolic_len,
+                           RXSHV_SYSET, false);
+    rc = rc ? rc : back;
+    back = give_back(&w->holder, HOLDER, HOLDER_LEN, RXSHV_SET, true);
+    rc = rc ? rc : back;
     mem_free(w->symbolic);
     w->symbolic = NULL;
+    return rc;
 }
 
 /* Before the first long held tail: saves what the compound with the

@@ -70,6 +70,8 @@ static char *put_cause(char *to, const refusal *r)
         return put_text(to, "argument 3 is not W, A or D");
     case REFUSED_KEY_NAME:
         return put_text(to, "the interpreter could not take a key's name");
+    case REFUSED_PUT_BACK:
+        return put_text(to, "the interpreter could not put back a variable the call borrowed");
     default:
         return put_text(to, "the call was refused");
     }

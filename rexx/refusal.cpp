@@ -34,7 +34,9 @@ void refusal_note(const char *function, bool out_of_memory)
 {
     refusal r;
     thread_refusal_get(&r);
-    if (out_of_memory && r.cause != (REFUSED_KEY_NAME | CAUSE_FRESH))
+    bool told = r.cause == (REFUSED_KEY_NAME | CAUSE_FRESH) ||
+                r.cause == (REFUSED_PUT_BACK | CAUSE_FRESH);
+    if (out_of_memory && !told)
         r.cause = REFUSED_NOMEM;
     else if (!(r.cause & CAUSE_FRESH))
         r.cause = REFUSED_UNKNOWN;

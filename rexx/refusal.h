@@ -4,7 +4,8 @@
  * the cause as they return; the entry wrapper of frame.h then adds the
  * function's name for every non-zero return, and makes a 5 "out of
  * memory" unless arrtostem named REFUSED_KEY_NAME for it (a key it could
- * not write under its own name). The record is the calling thread's own
+ * not write under its own name) or REFUSED_PUT_BACK (a variable of the
+ * caller's it could not put back). The record is the calling thread's own
  * (thread_record.h), written when a call is refused and forgotten when
  * one succeeds, so that it tells of the thread's most recent call. The
  * text is made only when arrerror (lasterror.cpp) asks for it.
@@ -27,7 +28,8 @@ enum {
     REFUSED_STEM_EMPTY,    /* the stem argument is empty */
     REFUSED_STEM_NAME,     /* the interpreter refused the stem's name */
     REFUSED_ORDER,         /* arrkeys: no such order */
-    REFUSED_KEY_NAME       /* arrtostem, with 5: a key missed its variable */
+    REFUSED_KEY_NAME,      /* arrtostem, with 5: a key missed its variable */
+    REFUSED_PUT_BACK       /* arrtostem, with 5: a borrowed variable stayed */
 };
 
 /* Names the cause of a refusal with 22 (refuse and refuse_count in

@@ -164,7 +164,11 @@ REXX_FUNCTION(arrtostem)
     const char *dot = (const char *)memchr(w.buffer, '.', w.stem_len);
     w.tail_at = (ULONG)(dot - w.buffer) + 1;
     rc = write_stem(table, &w);
-    stop_holding(&w);
+    ULONG back = stop_holding(&w);
+    if (rc == RC_OK && back != RC_OK) {
+        refusal_cause(REFUSED_PUT_BACK, 0, NULL);
+        rc = back;
+    }
     mem_free(w.buffer);
     if (rc == RC_OK)
         result_flag(retstr, '0');

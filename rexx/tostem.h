@@ -48,7 +48,9 @@ void look_again(const RXSTRING &name, UCHAR code);
    literal name, with its tail held in a variable: 0, or the call's
    code. A key that did not reach its variable sets w->lost. */
 ULONG write_held(stem_writer *w, const RXSTRING &value);
-/* Puts back every variable write_held borrowed. */
-void stop_holding(stem_writer *w);
+/* Puts back every variable write_held borrowed: 0, or RC_NOMEM when the
+   interpreter could not put one back (one that would then have to go
+   through a name that no longer means it is left as it is). */
+ULONG stop_holding(stem_writer *w);
 
 #endif /* KOVANE_TOSTEM_H */

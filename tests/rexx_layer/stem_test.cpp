@@ -278,6 +278,45 @@ TEST_F(Stem, TheEmptyTailStillReadsTheDefaultAfterLongHeldTails)
     }
 }
 
+/* The last three requests of an arrtostem that borrowed both KOVANE_TAIL
+   and the caller's X.Y. with the empty tail put them back: KOVANE_TAIL
+   emptied, the compound set through it, KOVANE_TAIL set back. When the
+   interpreter refuses any of them the call fails with 5, arrerror says
+   why, and no key's variable is overwritten with the caller's value, as
+   it would be were the compound set while KOVANE_TAIL still held a key's
+   tail. */
+TEST_F(Stem, APutBackThatFailsFailsTheCall)
+{
+    const std::string empty_tail = std::string("X.") + standin::EMPTY_TAIL;
+    std::string h = new_array();
+    const std::string long_key = "a b" + std::string(270, 'k');
+    ASSERT_EQ(call(arrset, {h, long_key, "long"}).rc, 0u);
+    ASSERT_EQ(call(arrset, {h, "c d", "short"}).rc, 0u);
+    auto start = [&] {
+        standin::reset();
+        standin::variables()["KOVANE_TAIL"] = "mine";
+        standin::variables()[empty_tail] = "the caller's";
+    };
+    start();
+    ASSERT_EQ(call(arrtostem, {h, "x.y"}).rc, 0u);
+    const size_t n = standin::requests().size();
+    ASSERT_GE(n, 3u);
+    const standin::scripted_reply go = {0, false, true};
+    for (size_t failing = n - 3; failing < n; ++failing) {
+        start();
+        std::vector<standin::scripted_reply> replies(failing, go);
+        replies.push_back({RXSHV_MEMFL, false});
+        standin::script(replies);
+        EXPECT_EQ(call(arrtostem, {h, "x.y"}).rc, 5u) << failing;
+        EXPECT_EQ(call(arrerror, {}).result,
+                  "arrtostem: the interpreter could not put back a variable the call borrowed");
+        auto &v = standin::variables();
+        EXPECT_EQ(v["X.Y." + long_key], "long") << failing;
+        EXPECT_EQ(v["X.Y.c d"], "short") << failing;
+    }
+    drop(h);
+}
+
 /* The buffer is grown once for held tails of one length, and again only
    for a longer one. */
 TEST_F(Stem, TheTailBufferGrowsOnlyForALongerHeldTail)
