@@ -2,7 +2,9 @@
 # restart: a repetitive loop (do forever, do while, do until, do N, do
 # i = ...) whose body steps a walk with arrdoover(X) must come straight
 # after a clause that restarts X, arrdoover(X, ...), since the walk
-# position outlives any loop. Comments are passed over; clauses are split
+# position outlives any loop; and a walk that counts its steps, do
+# arrcount(Y), the walk for keys that are not known, must count the keys
+# of the array it walks (Y is X). Comments are passed over; clauses are split
 # at semicolons outside strings. Prints FILE:LINE for each loop that does
 # not restart, and exits 1 if there was one.
 #   awk -f walks.awk FILE...
@@ -37,6 +39,13 @@ function clause(c,   rest, v, i, open) {
         ++depth
         rest = c; sub(/^.*(^|[ \t])do/, "", rest)
         repetitive[depth] = trim(rest) != ""
+        counted[depth] = ""
+        if (match(rest, /^[ \t]*arrcount\([ \t]*[a-z0-9_.!?@#$]+[ \t]*\)[ \t]*$/)) {
+            counted[depth] = rest
+            sub(/^[ \t]*arrcount\(/, "", counted[depth])
+            sub(/\)[ \t]*$/, "", counted[depth])
+            gsub(/[ \t]/, "", counted[depth])
+        }
         before[depth] = prev
         at_line[depth] = FNR
     }
@@ -51,6 +60,10 @@ function clause(c,   rest, v, i, open) {
             gsub(/[ \t]/, "", open)
             if (index(open, "arrdoover(" v ",") == 0) {
                 print FILENAME ":" at_line[i] ": a walk of " v " that does not start with a restart"
+                reported[FILENAME, at_line[i]] = 1
+                failed = 1
+            } else if (counted[i] != "" && counted[i] != v) {
+                print FILENAME ":" at_line[i] ": a walk of " v " that counts the keys of " counted[i]
                 reported[FILENAME, at_line[i]] = 1
                 failed = 1
             }
