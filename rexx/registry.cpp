@@ -283,27 +283,37 @@ uintptr_t check_bits_of(uint32_t value)
 #endif
 }
 
-/* Whether some byte of the handle that holds check bits alone is a
-   lower-case letter, which upper-casing the handle would change. */
-bool has_letter_byte(uintptr_t check)
+/* Whether a check may be given out, by the bytes of the handle that hold
+   check bits alone (registry.h): none that word parsing cuts at, and on
+   64-bit systems one at least that upper-casing changes, on 32-bit ones
+   none. */
+bool check_allowed(uintptr_t check)
 {
+    bool letter = false;
     for (unsigned k = 0; k < sizeof check; ++k) {
         uintptr_t byte = (uintptr_t)0xFF << (8 * k);
+        if ((HANDLE_CHECK_BITS & byte) != byte)
+            continue;
         unsigned c = (unsigned)((check & byte) >> (8 * k));
-        if ((HANDLE_CHECK_BITS & byte) == byte && c >= 'a' && c <= 'z')
-            return true;
+        if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+            return false;
+        letter = letter || (c >= 'a' && c <= 'z');
     }
-    return false;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return letter;
+#else
+    return !letter;
+#endif
 }
 
 /* The check of the next array: the next generation's, shuffled under
-   key, passing over those with a letter byte. Under the lock. */
+   key, passing over those not allowed. Under the lock. */
 uintptr_t next_check(uint64_t key)
 {
     uintptr_t check;
     do
         check = check_bits_of(shuffled(generation++, key));
-    while (has_letter_byte(check));
+    while (!check_allowed(check));
     return check;
 }
 

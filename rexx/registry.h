@@ -13,17 +13,25 @@
  * The check is the array's generation (a count of the arrays made so far)
  * shuffled under the process secret, so that it cannot be guessed from
  * other handles, and all CHECK_VALUE_BITS-bit values come round before
- * any comes again. Checks whose bytes would be changed by upper-casing
- * are passed over. Hence:
+ * any comes again. Some checks are passed over, by the bytes that hold
+ * check bits alone (bytes 0, 6 and 7 of a 64-bit handle, byte 0 of a
+ * 32-bit one): one of them that REXX word parsing cuts at (a blank, a tab
+ * and the other white space bytes 09 to 0D), so that the check never
+ * splits a handle; on 64-bit systems, checks with none of them a
+ * lower-case letter, so that upper-casing (`arg h`) always changes the
+ * check and the handle is always refused; on 32-bit systems, whose one
+ * such byte cannot spare that many checks, checks with it a lower-case
+ * letter, so that upper-casing never changes the check there, and an
+ * upper-cased handle whose address bytes changed names no array. Hence:
  * - a dropped array's handle is refused, even when a new array lands at
  *   its address, until about 2^CHECK_VALUE_BITS more arrays have been
  *   made, and after that is taken for the array at its address only when
- *   that array's check is the same, one chance in 846,000 (64-bit) or
- *   3,680 (32-bit);
+ *   that array's check is the same, one chance in 4,385,576 (64-bit) or
+ *   3,584 (32-bit);
  * - two arrays made within that many of each other have different checks,
- *   so a handle whose address bits alone were changed, an upper-cased one
- *   in particular, never names another of them; any other change names
- *   another live array with the same odds as above.
+ *   so a handle whose address bits alone were changed never names another
+ *   of them; any other change names another live array with the same odds
+ *   as above.
  * The child of a fork shuffles the checks of the arrays it makes under a
  * secret of its own, so that its handles are not its parent's or another
  * child's; beside the arrays it inherited, its new checks then repeat
@@ -49,9 +57,9 @@ const uintptr_t HANDLE_ADDRESS_BITS =
 const uintptr_t HANDLE_ADDRESS_BITS = ~(uintptr_t)(TABLE_ALIGN - 1);
 #endif
 const uintptr_t HANDLE_CHECK_BITS = ~HANDLE_ADDRESS_BITS;
-/* How many bits the check has: 20 on 64-bit systems, 12 on 32-bit ones. */
+/* How many bits the check has: 24 on 64-bit systems, 12 on 32-bit ones. */
 #if UINTPTR_MAX > 0xFFFFFFFFu
-enum { CHECK_VALUE_BITS = 16 + 4 };
+enum { CHECK_VALUE_BITS = 16 + 8 };
 #else
 enum { CHECK_VALUE_BITS = 12 };
 #endif

@@ -32,8 +32,9 @@
 /* Where a table block may start. A pointer-size handle keeps a check in
    the address bits that this leaves zero: on 32-bit systems there are no
    others, and a 4064-byte block aligned to 4096 leaves twelve. 64-bit
-   systems have the high bits as well, and the heap's own alignment. */
-enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 16 };
+   systems have the high bits as well, and an alignment of 256 gives the
+   handle's lowest byte wholly to the check. */
+enum { TABLE_ALIGN = sizeof(void *) == 4 ? 4096 : 256 };
 
 struct hash_table {
     hash_entry *head[TABLE_BUCKETS];

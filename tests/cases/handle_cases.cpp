@@ -15,10 +15,10 @@ namespace {
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
 const uintptr_t CHECKS[] = {
-    (uintptr_t)0x898900000000000full, (uintptr_t)0xba8200000000000aull,
-    (uintptr_t)0x043e00000000000eull, (uintptr_t)0xbf39000000000007ull,
-    (uintptr_t)0xb4da000000000009ull, (uintptr_t)0xb6e900000000000dull,
-    (uintptr_t)0xda9500000000000full, (uintptr_t)0xc56f00000000000full,
+    (uintptr_t)0x270d000000000007ull, (uintptr_t)0x22c2000000000079ull,
+    (uintptr_t)0xb1df0000000000c1ull, (uintptr_t)0xd247000000000095ull,
+    (uintptr_t)0xbc0a000000000057ull, (uintptr_t)0xd55b0000000000a6ull,
+    (uintptr_t)0x5ed1000000000061ull, (uintptr_t)0xb9e1000000000050ull,
 };
 #else
 const uintptr_t CHECKS[] = {0x6e3, 0x4fa, 0x2f, 0x79d, 0x7c3, 0x835, 0x3ce, 0xf87};

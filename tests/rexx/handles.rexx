@@ -118,7 +118,8 @@ end
 
 /* Upper-casing a handle, as "arg h" in a procedure does, never leads to
    another live array: of 3000 live arrays, every handle that upper-casing
-   changes is refused, and every array keeps what it holds */
+   changes is refused, and every array keeps what it holds. A 64-bit
+   handle is always changed, so "arg h" always fails there. */
 changed = 0
 do i = 1 to 3000
   u.i = arrnew()
@@ -132,6 +133,8 @@ do i = 1 to 3000
   f = f + expect40('arrset through upper-cased handle' i, 'arrset(a1, "k", "x")', upper)
 end
 f = f + expect(changed > 0, 1, 'some of 3000 handles changed by upper-casing')
+if length(u.1) = 8 then
+  f = f + expect(changed, 3000, 'every 64-bit handle changed by upper-casing')
 do i = 1 to 3000
   f = f + expect(arrget(u.i, 'k'), i, 'array' i 'after the upper-cased calls')
   call arrdrop u.i

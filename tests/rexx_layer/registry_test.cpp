@@ -165,24 +165,34 @@ TEST_F(Registry, AHandleChangedInItsAddressOrItsCheckNamesNoArray)
         drop(h);
 }
 
-TEST_F(Registry, ChecksDoNotRepeatAndAvoidLetterBytes)
+TEST_F(Registry, ChecksDoNotRepeatAndKeepTheirBytesApart)
 {
     // One generation after another: no two checks alike over as many
-    // arrays as the checks allow (about 3,680 on 32-bit systems), and no
-    // byte made of check bits alone is a lower-case letter.
-    const size_t N = sizeof(void *) == 4 ? 3600 : 5000;
+    // arrays as the checks allow (3,584 on 32-bit systems), and of the
+    // bytes made of check bits alone none is one that word parsing cuts at
+    // (white space), and on 64-bit systems one at least is a lower-case
+    // letter, so upper-casing always changes the handle; on 32-bit ones
+    // none is.
+    const size_t N = sizeof(void *) == 4 ? 3584 : 5000;
     std::vector<uintptr_t> checks;
     for (size_t i = 0; i < N; ++i) {
         std::string h = new_array();
         uintptr_t word;
         memcpy(&word, h.data(), sizeof word);
         checks.push_back(word & HANDLE_CHECK_BITS);
+        int letters = 0;
         for (unsigned k = 0; k < sizeof word; ++k) {
             uintptr_t byte = (uintptr_t)0xFF << (8 * k);
             unsigned c = (unsigned)((word & byte) >> (8 * k));
-            if ((HANDLE_CHECK_BITS & byte) == byte)
-                EXPECT_FALSE(c >= 'a' && c <= 'z') << i << ", byte " << k;
+            if ((HANDLE_CHECK_BITS & byte) != byte)
+                continue;
+            EXPECT_FALSE(c == ' ' || (c >= 0x09 && c <= 0x0D)) << i << ", byte " << k;
+            letters += c >= 'a' && c <= 'z';
         }
+        if (sizeof word == 8)
+            EXPECT_GT(letters, 0) << i;
+        else
+            EXPECT_EQ(letters, 0) << i;
         drop(h);
     }
     std::sort(checks.begin(), checks.end());
