@@ -42,7 +42,7 @@ if budget = '' then budget = 1
 if ops = '' then ops = 'set get_hit get_miss in in_miss walk drop'
 groups = 'array+floor stem'   /* ways taking turns; one group after the other */
 if cap = 0 then groups = 'array+floor'
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'rexx_bench: cannot load kovane (is libkovane.so on LD_LIBRARY_PATH?)'
   exit 1
 end

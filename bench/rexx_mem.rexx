@@ -10,7 +10,7 @@
 options NOEXT_COMMANDS_AS_FUNCS
 parse arg keyfile n mode cap .
 if cap = '' then cap = 20
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'rexx_mem: cannot load kovane (is libkovane.so on LD_LIBRARY_PATH?)'
   exit 1
 end

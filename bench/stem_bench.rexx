@@ -20,7 +20,7 @@ if n = '' then do
   exit 2
 end
 if rounds = '' then rounds = 5
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'stem_bench: cannot load kovane (is libkovane.so on LD_LIBRARY_PATH?)'
   exit 1
 end

@@ -66,7 +66,9 @@ function(kovane_real_tier tier handle_bytes fixtures)
     ${CMAKE_SOURCE_DIR}/docs/windows.txt ${stage})
   add_test(NAME ${label}_docs_first_programs COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/first_programs.sh
     ${CMAKE_SOURCE_DIR} ${stage})
-  foreach(t docs_examples docs_windows_readme docs_first_programs)
+  add_test(NAME ${label}_docs_readme_prints COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/readme_prints.sh
+    ${CMAKE_SOURCE_DIR} ${stage})
+  foreach(t docs_examples docs_windows_readme docs_first_programs docs_readme_prints)
     set_tests_properties(${label}_${t} PROPERTIES ENVIRONMENT "KOVANE_RUN_REXX=${run_line}")
     list(APPEND tests ${label}_${t})
   endforeach()

@@ -15,7 +15,7 @@ if site_file = '' then do
   exit 2
 end
 
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'confmerge: cannot load kovane (is libkovane.so installed?)'
   exit 1
 end

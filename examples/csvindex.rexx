@@ -13,7 +13,7 @@ if column = '' then do
   exit 2
 end
 
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'csvindex: cannot load kovane (is libkovane.so installed?)'
   exit 1
 end

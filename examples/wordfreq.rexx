@@ -11,7 +11,7 @@ if file = '' then do
 end
 if top = '' then top = 10
 
-if RxFuncAdd('ArrLoadFuncs', 'kovane', 'ArrLoadFuncs') \= 0 then do
+if RxFuncAdd('ArrLoadFuncs', 'kovane', 'arrloadfuncs') \= 0 then do
   say 'wordfreq: cannot load kovane (is libkovane.so on LD_LIBRARY_PATH?)'
   exit 1
 end

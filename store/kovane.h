@@ -12,7 +12,9 @@
  * keeps ownership of its own descriptors and bytes.
  *
  * Calls on one table must not overlap; distinct tables are independent.
- * Null table or key pointers are outside the contract.
+ * A walk (kovane_iterate) counts as a call that writes: on a large table
+ * each step leaves hints in it for the next. Null table or key pointers
+ * are outside the contract.
  */
 #ifndef KOVANE_H
 #define KOVANE_H

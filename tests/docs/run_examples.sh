@@ -27,7 +27,7 @@ for example in "$work"/*.rexx; do
   n=$(basename "$example" .rexx)
   count=$((count + 1))
   {
-    echo "call RxFuncAdd 'ArrLoadFuncs', 'kovane', 'ArrLoadFuncs'"
+    echo "call RxFuncAdd 'ArrLoadFuncs', 'kovane', 'arrloadfuncs'"
     echo "call ArrLoadFuncs"
     cat "$example"
   } > "$work/run$n.rexx"
