@@ -1,6 +1,8 @@
 /*
  * pool.cpp - the variable-pool requests and stem names that arrtostem and
- * arrkeys share (pool.h). Nothing here allocates or keeps state.
+ * arrkeys share (pool.h), and the second look that both halves of
+ * arrtostem take at a variable they set. Nothing here allocates or keeps
+ * state.
  */
 #include "compat.h"
 
@@ -50,4 +52,25 @@ ULONG drop_stem(SHVBLOCK *block, char *name, ULONG len)
     if (block->shvret & RXSHV_BADN)
         return refuse(REFUSED_STEM_NAME, 0);
     return RC_OK;
+}
+
+/* Asks again for the variable just set (arrtostem, both ways). Regina 3.6 rebuilds a stem's
+   whole tail table whenever its pool lookups have passed over more than
+   two entries each on average, and it hashes a tail's digits by their
+   value, so that "a.b.10" and "205" share a hash that no rebuild parts:
+   mixed with numbers, such tails had it rebuild on nearly every new one.
+   A second lookup of a tail finds it at once and keeps the average down.
+   Small numbers hash apart, so until the first other key the lookups are
+   left out. Only the reply's buffer changes; the variable is
+   untouched. */
+void look_again(const RXSTRING &name, UCHAR code)
+{
+    char scratch[8];
+    SHVBLOCK peek;
+    memset(&peek, 0, sizeof peek);
+    peek.shvname = name;
+    peek.shvcode = code;
+    peek.shvvalue.strptr = scratch;
+    peek.shvvaluelen = sizeof scratch;
+    pool_request(&peek);
 }

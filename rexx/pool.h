@@ -2,8 +2,9 @@
  * pool.h - what the functions that write a stem share (arrtostem and
  * arrkeys): one variable-pool request with its reply cleared first, a
  * stored value as the pool must see it, and the stem argument made into
- * the stem's name, checked and dropped. Names are literal: the stem part
- * is upper-cased by the platform's rule, tails are never substituted.
+ * the stem's name, checked and dropped, and a second look at a variable
+ * just set. Names are literal: the stem part is upper-cased by the
+ * platform's rule, tails are never substituted.
  */
 #ifndef KOVANE_POOL_H
 #define KOVANE_POOL_H
@@ -32,5 +33,9 @@ ULONG put_stem_name(char *to, const RXSTRING &stem);
    with the cause noted when the interpreter refuses the name: nothing has
    been written then. */
 ULONG drop_stem(SHVBLOCK *block, char *name, ULONG len);
+
+/* Asks again for a variable, into a small buffer of its own; changes
+   nothing in the pool. */
+void look_again(const RXSTRING &name, UCHAR code);
 
 #endif /* KOVANE_POOL_H */

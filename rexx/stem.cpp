@@ -44,27 +44,6 @@ enum { KEY_ROOM = 1000 };
 const unsigned char POOL_FAILED =
     RXSHV_TRUNC | RXSHV_BADN | RXSHV_MEMFL | RXSHV_BADF;
 
-/* Asks again for the variable just set. Regina 3.6 rebuilds a stem's
-   whole tail table whenever its pool lookups have passed over more than
-   two entries each on average, and it hashes a tail's digits by their
-   value, so that "a.b.10" and "205" share a hash that no rebuild parts:
-   mixed with numbers, such tails had it rebuild on nearly every new one.
-   A second lookup of a tail finds it at once and keeps the average down.
-   Small numbers hash apart, so until the first other key the lookups are
-   left out. Only the reply's buffer changes; the variable is
-   untouched. */
-void look_again(const RXSTRING &name, UCHAR code)
-{
-    char scratch[8];
-    SHVBLOCK peek;
-    memset(&peek, 0, sizeof peek);
-    peek.shvname = name;
-    peek.shvcode = code;
-    peek.shvvalue.strptr = scratch;
-    peek.shvvaluelen = sizeof scratch;
-    pool_request(&peek);
-}
-
 /* A whole number below 10^9 written without leading zeros: such tails
    are the ones whose hashes never meet ("07" meets "7", and longer
    numbers meet once their value wraps). */

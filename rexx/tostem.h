@@ -1,10 +1,11 @@
 /*
  * tostem.h - what arrtostem's two halves share: the state of one call
  * (stem.cpp writes keys by literal name, heldtail.cpp writes those the
- * pool refuses with their tail held in a variable) and the second look
- * both take at a variable they set. A stem_writer lives for one call; when the call returns,
- * every variable of the caller's it borrowed has been put back and every
- * buffer it held given back.
+ * pool refuses with their tail held in a variable) and the calls of the
+ * held-tail half, which sits below the other and calls nothing of it. A
+ * stem_writer lives for one call; when the call returns, every variable
+ * of the caller's it borrowed has been put back and every buffer it held
+ * given back.
  */
 #ifndef KOVANE_TOSTEM_H
 #define KOVANE_TOSTEM_H
@@ -39,10 +40,6 @@ struct stem_writer {
     bool mixed; // a key other than a small number has been written
     bool lost;  // a key's value did not reach its variable
 };
-
-/* Asks again for a variable, into a small buffer of its own; changes
-   nothing in the pool. */
-void look_again(const RXSTRING &name, UCHAR code);
 
 /* Writes the key now in the name buffer, which the pool refused as a
    literal name, with its tail held in a variable: 0, or the call's
