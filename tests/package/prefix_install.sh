@@ -4,10 +4,11 @@
 # kovane.pc still names the real prefix and gives every other directory
 # from it, so the staged tree is used where it stands - REXX, C built with
 # `pkg-config --define-prefix`, CMake - and make uninstall takes every file
-# away again), then into a plain temporary PREFIX, which is used as a user
-# would use it - the loader does not search a temporary prefix, so
-# LD_LIBRARY_PATH, PKG_CONFIG_PATH and CMAKE_PREFIX_PATH point there - and
-# then uninstalled as well.
+# away again, with the stage that the install made), then into a plain
+# temporary PREFIX, which is used as a user would use it - the loader does
+# not search a temporary prefix, so LD_LIBRARY_PATH, PKG_CONFIG_PATH and
+# CMAKE_PREFIX_PATH point there - and then uninstalled as well, the prefix
+# with it.
 #   prefix_install.sh WORKDIR
 set -eu
 . "$(dirname "$0")/workdir.sh" "$1"
@@ -60,9 +61,9 @@ soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |
 [ "$soname" = libkovane.so.1 ] || fail "SONAME is '$soname', not libkovane.so.1"
 make -C "$src" uninstall BUILD="$build" DESTDIR="$work/stage" > "$work/undestdir.log" 2>&1 ||
   { cat "$work/undestdir.log" >&2; fail "make uninstall with DESTDIR failed"; }
-left=$(files_under "$work/stage")
-[ -z "$left" ] || fail "make uninstall left $left"
-[ ! -e "$work/stage/opt/kovane/lib/cmake/kovane" ] || fail "make uninstall left lib/cmake/kovane"
+# The install made the stage, so the uninstall takes it away again.
+[ ! -e "$work/stage" ] || fail "make uninstall left
+$(find "$work/stage")"
 echo "installed under DESTDIR and uninstalled again"
 
 prefix="$work/prefix"
@@ -78,6 +79,6 @@ LD_LIBRARY_PATH="$prefix/lib" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
 
 make -C "$src" uninstall BUILD="$build" > "$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log" >&2; fail "make uninstall failed"; }
-left=$(files_under "$prefix")
-[ -z "$left" ] || fail "make uninstall left $left"
+[ ! -e "$prefix" ] || fail "make uninstall left
+$(find "$prefix")"
 echo "prefix_install.sh: installed, used and uninstalled"
