@@ -53,7 +53,7 @@ for want in "-I$staged/include" "-L$staged/lib"; do
 done
 LD_LIBRARY_PATH="$staged/lib" PKG_CONFIG_PATH="$staged/lib/pkgconfig" \
   PKG_CONFIG="pkg-config --define-prefix" CMAKE_PREFIX_PATH="$staged" \
-  "$src/tests/package/use_installed.sh" "$staged/lib" "$work/use-staged"
+  "$src/tests/package/use_installed.sh" "$staged/lib" "$staged/include" "$work/use-staged"
 [ "$(readlink "$work/stage/opt/kovane/lib/libkovane.so")" = libkovane.so.1 ] ||
   fail "libkovane.so is not a link to libkovane.so.1"
 soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |
@@ -75,7 +75,7 @@ make -C "$src" install BUILD="$build" PREFIX="$prefix" > "$work/install.log" 2>&
 cmp -s "$prefix/share/doc/kovane/LICENSE" "$src/LICENSE" ||
   fail "make install did not put LICENSE in share/doc/kovane"
 LD_LIBRARY_PATH="$prefix/lib" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
-  CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$work/use"
+  CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$prefix/include" "$work/use"
 
 make -C "$src" uninstall BUILD="$build" > "$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log" >&2; fail "make uninstall failed"; }
