@@ -3,8 +3,8 @@
 # opens the unversioned libkovane.so at run time), the header, kovane.pc,
 # a CMake package whose find_package(kovane) gives kovane::kovane, the
 # kovane(3) man page and the licence in share/doc/kovane; ldconfig after a system install; an uninstall target
-# driven by install_manifest.txt. The tests of all this are in
-# cmake/PackageTests.cmake.
+# driven by install_manifest.txt and by the list of the directories the
+# install made. The tests of all this are in cmake/PackageTests.cmake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -27,6 +27,47 @@ set_property(TARGET kovane PROPERTY INTERFACE_INCLUDE_DIRECTORIES
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   ${REXXSAA_INCLUDE_DIR})
 
+# Every directory the install writes into. Before a file is installed, the
+# ones of these that are missing - with each missing directory above them,
+# DESTDIR and the prefix among them - are added to install_created_dirs.txt
+# beside the manifest, so that make uninstall removes again, once empty,
+# exactly the directories the install made, and none that were there before
+# it. An install repeated over the last one, not uninstalled yet, adds to
+# the list rather than replacing it: the first one made those directories.
+# The list holds the paths with DESTDIR, a relative one taken from the
+# directory the install runs in, as cmake --install takes it.
+set(KOVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kovane)
+set(KOVANE_INSTALL_DIRS ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}
+  ${CMAKE_INSTALL_MANDIR}/man3 ${CMAKE_INSTALL_DOCDIR} ${KOVANE_CMAKE_DIR}
+  ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+list(JOIN KOVANE_INSTALL_DIRS "\" \"" KOVANE_INSTALL_DIRS_QUOTED)
+install(CODE "
+  set(record \"${CMAKE_BINARY_DIR}/install_created_dirs.txt\")
+  set(created \"\")
+  if(EXISTS \"\${record}\")
+    file(STRINGS \"\${record}\" created)
+  endif()
+  set(destdir \"\$ENV{DESTDIR}\")
+  if(destdir AND NOT IS_ABSOLUTE \"\${destdir}\")
+    get_filename_component(destdir \"\${destdir}\" ABSOLUTE)
+  endif()
+  foreach(dir IN ITEMS \"${KOVANE_INSTALL_DIRS_QUOTED}\")
+    if(NOT IS_ABSOLUTE \"\${dir}\")
+      set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+    endif()
+    set(dir \"\${destdir}\${dir}\")
+    while(NOT EXISTS \"\${dir}\")
+      list(APPEND created \"\${dir}\")
+      get_filename_component(dir \"\${dir}\" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES created)
+  file(WRITE \"\${record}\" \"\")
+  foreach(dir IN LISTS created)
+    file(APPEND \"\${record}\" \"\${dir}\\n\")
+  endforeach()
+")
+
 install(TARGETS kovane EXPORT kovaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/store/kovane.h
@@ -35,7 +76,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/kovane.3
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(KOVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kovane)
 install(EXPORT kovaneTargets NAMESPACE kovane::
   DESTINATION ${KOVANE_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/kovaneConfig.cmake.in

@@ -3,8 +3,10 @@
 # and relative DESTDIRs; the library built alone, with none of the test
 # tools; the README's dependency lists against tools/deps.sh; the licence
 # in LICENSE, the README, the man page and debian/copyright; the Debian
-# packages built and round-tripped through the system; and make install
-# run as root in a tree that another user builds in. A test that needs
+# packages built and round-tripped through the system, each use checked
+# against the package's own files whatever other kovane the machine has
+# (one in /usr/local comes first); and make install run as root in a tree
+# that another user builds in. A test that needs
 # root exits 77 as anyone else, which ctest reports as skipped; make check
 # then prints the reason the test gave (tools/ctest_skips.sh).
 add_test(NAME package_manpage

@@ -1,8 +1,11 @@
 # make uninstall: removes every file that the last install recorded in
 # install_manifest.txt, under DESTDIR when one is given, then the package's
-# own kovane directory once it is empty, and runs ldconfig after removing
-# from the system itself. Shared directories such as lib or include are
-# left in place even when empty: other software owns them.
+# own kovane directories once they are empty, then each directory above a
+# removed file that the install made (install_created_dirs.txt, beside the
+# manifest, lists them) once it is empty, and runs ldconfig after removing
+# from the system itself. A directory that was there before the install,
+# such as /usr/local/lib, stays even when empty: other software owns it;
+# so does one that still holds a file of anyone else's.
 #
 # The manifest of cmake --install records every path without DESTDIR, so
 # DESTDIR always goes in front. A relative DESTDIR is taken from the
@@ -17,6 +20,13 @@ if(NOT EXISTS "${KOVANE_MANIFEST}")
 endif()
 
 file(STRINGS "${KOVANE_MANIFEST}" installed)
+# An install by an older kovane wrote no such list: its directories stay.
+get_filename_component(build_dir "${KOVANE_MANIFEST}" DIRECTORY)
+set(created_record "${build_dir}/install_created_dirs.txt")
+set(created "")
+if(EXISTS "${created_record}")
+  file(STRINGS "${created_record}" created)
+endif()
 set(destdir "$ENV{DESTDIR}")
 if(destdir AND NOT IS_ABSOLUTE "${destdir}")
   get_filename_component(destdir "${destdir}" ABSOLUTE)
@@ -66,7 +76,28 @@ foreach(dir IN LISTS own_dirs)
     file(REMOVE_RECURSE "${dir}")
   endif()
 endforeach()
-file(REMOVE "${KOVANE_MANIFEST}")
+# Up from each file's directory for as long as the install made the
+# directory: all above one that was there before were there too. One that
+# still holds something ends the walk: a file of someone else's keeps it,
+# and a directory that the walk of a later file empties brings that walk
+# back up to it.
+foreach(file IN LISTS installed)
+  get_filename_component(dir "${destdir}${file}" DIRECTORY)
+  list(FIND created "${dir}" made)
+  while(NOT made EQUAL -1)
+    if(IS_DIRECTORY "${dir}")
+      file(GLOB left "${dir}/*")
+      if(left)
+        break()
+      endif()
+      message(STATUS "Removing ${dir}")
+      file(REMOVE_RECURSE "${dir}")
+    endif()
+    get_filename_component(dir "${dir}" DIRECTORY)
+    list(FIND created "${dir}" made)
+  endwhile()
+endforeach()
+file(REMOVE "${KOVANE_MANIFEST}" "${created_record}")
 
 if(destdir STREQUAL "")
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid

@@ -4,10 +4,11 @@
 # kovane.pc still names the real prefix and gives every other directory
 # from it, so the staged tree is used where it stands - REXX, C built with
 # `pkg-config --define-prefix`, CMake - and make uninstall takes every file
-# away again), then into a plain temporary PREFIX, which is used as a user
-# would use it - the loader does not search a temporary prefix, so
-# LD_LIBRARY_PATH, PKG_CONFIG_PATH and CMAKE_PREFIX_PATH point there - and
-# then uninstalled as well.
+# away again, with the stage that the install made), then into a plain
+# temporary PREFIX, which is used as a user would use it - the loader does
+# not search a temporary prefix, so LD_LIBRARY_PATH, PKG_CONFIG_PATH and
+# CMAKE_PREFIX_PATH point there - and then uninstalled as well, the prefix
+# with it.
 #   prefix_install.sh WORKDIR
 set -eu
 . "$(dirname "$0")/workdir.sh" "$1"
@@ -52,7 +53,7 @@ for want in "-I$staged/include" "-L$staged/lib"; do
 done
 LD_LIBRARY_PATH="$staged/lib" PKG_CONFIG_PATH="$staged/lib/pkgconfig" \
   PKG_CONFIG="pkg-config --define-prefix" CMAKE_PREFIX_PATH="$staged" \
-  "$src/tests/package/use_installed.sh" "$staged/lib" "$work/use-staged"
+  "$src/tests/package/use_installed.sh" "$staged/lib" "$staged/include" "$work/use-staged"
 [ "$(readlink "$work/stage/opt/kovane/lib/libkovane.so")" = libkovane.so.1 ] ||
   fail "libkovane.so is not a link to libkovane.so.1"
 soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |
@@ -60,9 +61,9 @@ soname=$(readelf -d "$work/stage/opt/kovane/lib/libkovane.so.1.0.0" |
 [ "$soname" = libkovane.so.1 ] || fail "SONAME is '$soname', not libkovane.so.1"
 make -C "$src" uninstall BUILD="$build" DESTDIR="$work/stage" > "$work/undestdir.log" 2>&1 ||
   { cat "$work/undestdir.log" >&2; fail "make uninstall with DESTDIR failed"; }
-left=$(files_under "$work/stage")
-[ -z "$left" ] || fail "make uninstall left $left"
-[ ! -e "$work/stage/opt/kovane/lib/cmake/kovane" ] || fail "make uninstall left lib/cmake/kovane"
+# The install made the stage, so the uninstall takes it away again.
+[ ! -e "$work/stage" ] || fail "make uninstall left
+$(find "$work/stage")"
 echo "installed under DESTDIR and uninstalled again"
 
 prefix="$work/prefix"
@@ -74,10 +75,10 @@ make -C "$src" install BUILD="$build" PREFIX="$prefix" > "$work/install.log" 2>&
 cmp -s "$prefix/share/doc/kovane/LICENSE" "$src/LICENSE" ||
   fail "make install did not put LICENSE in share/doc/kovane"
 LD_LIBRARY_PATH="$prefix/lib" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
-  CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$work/use"
+  CMAKE_PREFIX_PATH="$prefix" "$src/tests/package/use_installed.sh" "$prefix/lib" "$prefix/include" "$work/use"
 
 make -C "$src" uninstall BUILD="$build" > "$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log" >&2; fail "make uninstall failed"; }
-left=$(files_under "$prefix")
-[ -z "$left" ] || fail "make uninstall left $left"
+[ ! -e "$prefix" ] || fail "make uninstall left
+$(find "$prefix")"
 echo "prefix_install.sh: installed, used and uninstalled"

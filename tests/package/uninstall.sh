@@ -1,12 +1,16 @@
 #!/bin/sh
-# make uninstall with a DESTDIR, from a build directory of its own:
+# make uninstall, from a build directory of its own:
 # - a staged install whose DESTDIR is the start of the prefix's own text
 #   (PREFIX=W/dx, DESTDIR=W/d) is uninstalled from the stage, and the live
 #   install in W/dx, made before it, keeps every file;
 # - a relative DESTDIR, given to make install and make uninstall alike,
-#   names the same stage for both, so the uninstall empties it;
+#   names the same stage for both, so the uninstall removes it;
 # - an uninstall with a DESTDIR under which none of the installed files is
-#   found fails and keeps the manifest, so the right DESTDIR still works.
+#   found fails and keeps the manifest, so the right DESTDIR still works;
+# - the directories an install made go again once empty, a stage or
+#   prefix that the install made among them, also after an install
+#   repeated over the last one; a directory that was there before, and one
+#   made by the install that holds a file of someone else's, stay.
 #   uninstall.sh WORKDIR
 set -eu
 . "$(dirname "$0")/workdir.sh" "$1"
@@ -14,6 +18,9 @@ manifest="$build/install_manifest.txt"
 
 fail() { echo "uninstall.sh: $*" >&2; exit 1; }
 files_under() { (cd "$1" && find . ! -type d | sort); }
+# Fails the test unless DIR, made by an install, is gone with it.
+gone() { [ ! -e "$1" ] || fail "make uninstall $2 left
+$(find "$1")"; }
 # make TARGET ARGS... in the source tree, its output in LOG; fails the test
 # with the output shown when the make fails.
 run_make() {
@@ -31,11 +38,10 @@ run_make staged install PREFIX="$work/dx" DESTDIR="$work/d"
 [ "$(files_under "$work/d")" = "$(echo "$live" | sed "s|^\./|./${work#/}/dx/|")" ] ||
   fail "the staged install did not put the same files under $work/d"
 run_make unstaged uninstall DESTDIR="$work/d"
-[ -z "$(files_under "$work/d")" ] || fail "make uninstall DESTDIR=$work/d left
-$(files_under "$work/d")"
+gone "$work/d" "DESTDIR=$work/d"
 [ "$(files_under "$work/dx")" = "$live" ] ||
   fail "make uninstall DESTDIR=$work/d removed files of the live install in $work/dx"
-echo "the stage is empty and the live install untouched"
+echo "the stage is gone and the live install untouched"
 
 # A DESTDIR relative to the source tree, where make runs.
 rel=$(realpath --relative-to="$src" "$work/rel")
@@ -44,9 +50,10 @@ echo "== DESTDIR=$rel"
 run_make relative install PREFIX=/opt/kovane DESTDIR="$rel"
 [ -f "$work/rel/opt/kovane/include/kovane.h" ] || fail "make install DESTDIR=$rel did not install under $work/rel"
 run_make unrelative uninstall DESTDIR="$rel"
-[ -z "$(files_under "$work/rel")" ] || fail "make uninstall DESTDIR=$rel left
-$(files_under "$work/rel")"
+gone "$work/rel" "DESTDIR=$rel"
 [ ! -e "$manifest" ] || fail "the manifest is still there after a full uninstall"
+[ ! -e "$build/install_created_dirs.txt" ] ||
+  fail "the list of made directories is still there after a full uninstall"
 echo "installed and uninstalled with a relative DESTDIR"
 
 echo "== DESTDIR=$work/s, then uninstall with DESTDIR=$work/wrong"
@@ -60,5 +67,31 @@ grep -q "None of the 11 files" "$work/wrong.log" ||
 [ -f "$manifest" ] || fail "the failed uninstall removed the manifest"
 [ "$(files_under "$work/s" | wc -l)" -eq 11 ] || fail "the failed uninstall removed staged files"
 run_make unstage uninstall DESTDIR="$work/s"
-[ -z "$(files_under "$work/s")" ] || fail "make uninstall DESTDIR=$work/s left files"
-echo "uninstall.sh: absolute, prefix-like and relative DESTDIRs; a wrong one fails"
+gone "$work/s" "DESTDIR=$work/s"
+echo "a wrong DESTDIR fails, and the right one still uninstalls"
+
+# The prefix has an empty lib/pkgconfig and an empty share before the
+# install; the install is made twice; a file of someone else's then goes
+# into share/man/man3, which the install made.
+own="$work/own"
+echo "== PREFIX=$own, with directories of its own, installed twice"
+mkdir -p "$own/lib/pkgconfig" "$own/share"
+run_make own install PREFIX="$own"
+run_make own-again install PREFIX="$own"
+[ -d "$own/lib/cmake/kovane" ] && [ -d "$own/share/doc/kovane" ] ||
+  fail "make install PREFIX=$own made no lib/cmake/kovane or share/doc/kovane"
+echo other > "$own/share/man/man3/other.3"
+run_make unown uninstall
+got=$(cd "$own" && find . | sort)
+want=".
+./lib
+./lib/pkgconfig
+./share
+./share/man
+./share/man/man3
+./share/man/man3/other.3"
+[ "$got" = "$want" ] || fail "make uninstall left in $own
+$got
+instead of
+$want"
+echo "uninstall.sh: absolute, prefix-like and relative DESTDIRs; a wrong one fails; made directories go, others stay"
