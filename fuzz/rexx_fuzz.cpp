@@ -341,7 +341,9 @@ unsigned char pool_save(world &w, const std::string &name, bool *had,
     if (!scripted_request(w, code, name, nullptr, true, &r)) {
         in.next_running = false;
         const std::string *found = model_read(in, literal ? *literal : name);
-        if (w.oracle.fails()) // the interpreter's own memory
+        if (!standin::literal_name_ok(name))
+            r = RXSHV_BADN; // before it would take a buffer
+        else if (w.oracle.fails()) // the interpreter's own memory
             r = RXSHV_MEMFL;
         else if (!found)
             r = RXSHV_NEWV;
