@@ -3,9 +3,11 @@
 through a table's lookup index: built once a chain is 3 long (the test
 builds' trigger), grown many times, walked and dropped from under a walk,
 copied, and out of memory at its allocations (so set aside, then built
-again once the count has doubled). The targets read their input through
-libFuzzer's FuzzedDataProvider: integers from the end, strings from the
-front. So each seed is a plan of choices written the way the target reads
+again once the count has doubled); and the REXX target through arrcount,
+arrkeys in every order and its refusals, and the refusal record that
+arrerror reads, arrtostem's rarest causes among them. The targets read
+their input through libFuzzer's FuzzedDataProvider: integers from the
+end, strings from the front. So each seed is a plan of choices written the way the target reads
 them, with the little state that decides how many bytes a choice takes
 (tables, cursors, arrays, where a walk stands) tracked here. The seeds are
 only inputs: should a target's decoding change, they still run, they just
@@ -269,9 +271,17 @@ def store_grow_out_of_memory():
 
 # ---- rexx_fuzz -----------------------------------------------------------
 
-F = {'new': 0, 'set': 2, 'drop': 9, 'doover': 12, 'copy': 16, 'fromstem': 19}
-COUNTS = {'new': (0, 1), 'set': (3, 3), 'drop': (1, 4), 'doover': (1, 2),
-          'copy': (1, 1), 'fromstem': (1, 1)}
+F = {'new': 0, 'set': 2, 'in': 8, 'drop': 9, 'doover': 12, 'copy': 16,
+     'tostem': 17, 'fromstem': 19, 'keycount': 26, 'keys': 27, 'error': 29}
+FUNCTION_CHOICES = 31
+COUNTS = {'new': (0, 1), 'set': (3, 3), 'in': (2, 5), 'drop': (1, 4),
+          'doover': (1, 2), 'copy': (1, 1), 'tostem': (2, 2),
+          'fromstem': (1, 1), 'keycount': (1, 1), 'keys': (2, 3),
+          'error': (0, 0)}
+# Scripted reply flags, by their place in the harness's list.
+FLAGS = {'OK': 0, 'NEWV': 1, 'BADN': 4, 'MEMFL': 5}
+STEM_X = 0       # "x" among the harness's stem words
+ORDERS = 12      # its order words: W w A a D d, " a" "D  " " w ", then bad ones
 
 
 class Rexx:
@@ -284,9 +294,13 @@ class Rexx:
 
     def call(self, f, count):
         self.e.int(5, 0, 15)  # a function call, not an interpreter step
-        self.e.int(F[f], 0, 25)
-        self.e.int(1, 0, 5)
-        self.e.int(count, *COUNTS[f])
+        self.e.int(F[f], 0, FUNCTION_CHOICES - 1)
+        if COUNTS[f][0] <= count <= COUNTS[f][1]:
+            self.e.int(1, 0, 5)
+            self.e.int(count, *COUNTS[f])
+        else:
+            self.e.int(0, 0, 5)
+            self.e.int(count, 0, 5)
 
     def failure(self, fail):
         if not fail:
@@ -305,17 +319,51 @@ class Rexx:
         if len(self.arrays) > 1:
             self.e.int(ai, 0, len(self.arrays) - 1)
 
-    def make_key(self, k, longest_pad=40):
+    def make_key(self, k, longest_pad=260):
         sym, pad = k[0], k[1]
-        assert pad <= longest_pad
+        assert pad <= longest_pad and not 40 < pad < 250
         self.e.int(len(sym), 0, 3)
         for x in sym:
             self.e.int(x, 0, 5)
-        if pad:
+        if 250 <= pad <= 260:
+            self.e.int(1, 0, 15)
+            self.e.int(pad, 250, 260)
+        elif pad:
             self.e.int(0, 0, 15)
             self.e.int(pad, 1, 40)
         else:
             self.e.int(5, 0, 15)
+
+    def left_out(self):
+        self.e.int(0, 0, 15)
+
+    def empty(self):
+        self.e.int(1, 0, 15)
+
+    def stem(self, word=STEM_X):
+        self.e.int(3, 0, 15)
+        self.e.bool(True)
+        self.e.int(word, 0, 7)
+
+    def order(self, word):
+        self.e.int(3, 0, 15)
+        self.e.int(word, 0, ORDERS - 1)
+
+    def script(self, flags, carried=0):
+        """The stand-in's next replies: `carried` requests done as usual,
+        then one reply per flag name."""
+        self.e.int(1, 0, 15)
+        self.e.bool(False)  # a script, not a dropped variable
+        if carried:
+            self.e.int(5, 0, 5)
+            self.e.int(carried, 1, 255)
+            self.e.int(len(flags), 1, 4)
+        else:
+            self.e.int(len(flags), 0, 4)
+        for f in flags:
+            self.e.int(0, 0, 8)  # a flag of the list, not any byte
+            self.e.int(FLAGS[f], 0, 7)
+            self.e.bool(False)
 
     def new(self):
         self.call('new', 0)
@@ -397,6 +445,34 @@ class Rexx:
         self.make_key(k, longest_pad=17)  # tails are cut at 20 bytes
         self.e.int(1, 0, 7)
         self.e.string(v, 10)
+
+    def keycount(self, ai):
+        self.call('keycount', 1)
+        self.handle(ai)
+        self.failure(None)
+
+    def keys(self, ai, order=None, stem=True, fail=None):
+        """arrkeys into x., in the order of that order word or, with none,
+        in walk order; with stem False the stem argument is empty."""
+        self.call('keys', 2 if order is None else 3)
+        self.handle(ai)
+        if stem:
+            self.stem()
+        else:
+            self.empty()
+        if order is not None:
+            self.order(order)
+        self.failure(fail)
+
+    def tostem(self, ai):
+        self.call('tostem', 2)
+        self.handle(ai)
+        self.stem()
+        self.failure(None)
+
+    def error(self):
+        self.call('error', 0)
+        self.failure(None)
 
     def fromstem(self, fail):
         self.call('fromstem', 1)
@@ -495,6 +571,86 @@ def rexx_copy_out_of_memory():
     return r.e.data()
 
 
+def spelt(sym, pad=0):
+    """A key as the targets spell it: alphabet bytes behind pad NULs."""
+    return (sym, pad, bytes(pad) + bytes(ALPHABET[s] for s in sym))
+
+
+def rexx_keys_and_errors():
+    """arrcount and arrkeys of an array whose keys sort differently as
+    signed and unsigned bytes, the empty key and keys over 256 bytes among
+    them, in every order word, inside a walk, and from an empty array;
+    each of arrkeys' refusals (order, empty stem, one the pool refuses
+    before and part way, out of memory before the stem is touched) and
+    refusals of the argument checks, each read back with arrerror."""
+    r = Rexx()
+    r.new()
+    ks = [([], 0), ([0], 0), ([1], 0), ([2], 0), ([2, 3], 0), ([3], 0),
+          ([2, 1], 0), ([5], 0), ([2], 3), ([3, 2], 250), ([1], 252)]
+    for sym, pad in ks:
+        r.set(0, spelt(sym, pad))
+    r.keycount(0)
+    for word in range(ORDERS):
+        r.keys(0, word)
+        r.error()
+    r.doover(0)
+    r.doover(0)
+    r.keys(0)
+    r.keycount(0)
+    r.keys(0, 2, stem=False)
+    r.error()
+    r.keys(0, 4, fail=(1, False))  # the list: the stem stays as it was
+    r.error()
+    # Refused at the drop, out of memory at stem.2, refused at stem.3.
+    for flags, carried in ((['BADN'], 0), (['MEMFL'], 2), (['BADN'], 3)):
+        r.script(flags, carried)
+        r.keys(0, 3)
+        r.error()
+    r.new()
+    r.keys(1, 0)
+    r.keycount(1)
+    r.call('keys', 1)
+    r.handle(1)
+    r.failure(None)
+    r.error()
+    r.call('in', 2)
+    r.handle(0)
+    r.left_out()
+    r.failure(None)
+    r.error()
+    r.keycount(0)  # worked: the record is empty again
+    r.error()
+    return r.e.data()
+
+
+def rexx_tostem_causes():
+    """arrtostem failing for its three rarest causes, each a key the pool
+    refuses as a literal name (a blank), each set up by a script that
+    lets the call's first requests through: KOVANE_TAIL's own name refused
+    (a cause nothing names), the check of a key over 256 bytes finding its
+    value gone astray, and KOVANE_TAIL not dropped again at the end."""
+    r = Rexx()
+    r.new()
+    r.set(0, spelt([4]))
+    # The drop and the set carried out; the fetch of KOVANE_TAIL refused.
+    r.script(['BADN'], carried=2)
+    r.tostem(0)
+    r.error()
+    # Six carried out, to the look at the symbolic name; then the drop of
+    # KOVANE_TAIL, unset before the call, fails.
+    r.script(['MEMFL'], carried=6)
+    r.tostem(0)
+    r.error()
+    r.new()
+    r.set(1, spelt([4], 258))
+    # Ten carried out; then the check's drop of the compound with the
+    # empty tail finds it set.
+    r.script(['OK'], carried=10)
+    r.tostem(1)
+    r.error()
+    return r.e.data()
+
+
 def main():
     store_dir, rexx_dir = sys.argv[1:3]
     seeds = [(store_dir, 'index-grow-walk-drop', store_grow_walk_drop),
@@ -502,7 +658,9 @@ def main():
              (store_dir, 'index-grow-out-of-memory', store_grow_out_of_memory),
              (rexx_dir, 'index-grow-walk-drop', rexx_grow_walk_drop),
              (rexx_dir, 'index-build-out-of-memory', rexx_build_out_of_memory),
-             (rexx_dir, 'index-copy-out-of-memory', rexx_copy_out_of_memory)]
+             (rexx_dir, 'index-copy-out-of-memory', rexx_copy_out_of_memory),
+             (rexx_dir, 'keys-orders-refusals', rexx_keys_and_errors),
+             (rexx_dir, 'tostem-refusal-causes', rexx_tostem_causes)]
     for d, name, make in seeds:
         data = make()
         # libFuzzer's longest input is the longest seed's, or 4096 bytes:

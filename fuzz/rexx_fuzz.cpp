@@ -1,11 +1,13 @@
 /*
- * rexx_fuzz.cpp - libFuzzer target for the 13 exported REXX functions
- * (arrloadfuncs registering all 16), called as the interpreter calls them, through the real Regina binding linked with the
- * scripted stand-in interpreter. An input is read as a sequence of calls
+ * rexx_fuzz.cpp - libFuzzer target for the 16 REXX functions (the 13
+ * exported and the 3 that arrloadfuncs registers by address), called as
+ * the interpreter calls them, through the real Regina binding linked with
+ * the scripted stand-in interpreter. An input is read as a sequence of calls
  * with any argument count and any argument bytes: left-out arguments, empty
  * strings, handles of every length, live, dropped and forged handles;
  * between calls it sets and drops the calling program's variables, scripts
- * the stand-in's next pool replies, refuses long-result buffers, and arms
+ * the stand-in's next pool replies (now and then after a run of requests
+ * it carries out as usual), refuses long-result buffers, and arms
  * one allocation failure (through the heap seam, which the stand-in's own
  * memory shares) for the next call. Every call is checked against a model
  * that keeps each live array's keys, values and link order (hence the walk
@@ -14,14 +16,18 @@
  * its lookup index must be (store_model.h: arrays soon build one, and grow
  * it, as their chains lengthen), and that also plays the interpreter: its
  * variables, its script, its NEXTV sequence, its registrations and its
- * result-buffer refusals. From the model the harness predicts the return
- * code, the result, the exact pool requests, the variables afterwards, the
+ * result-buffer refusals. It keeps the thread's refusal record as well:
+ * the line arrerror must give, naming the function and the cause of
+ * every failed call, emptied by every call that works but arrerror, and
+ * read back with arrerror after each call. From the model the harness
+ * predicts the return code, the result, the exact pool requests (arrkeys'
+ * list in walk order or sorted), the variables afterwards, the
  * allocations the call attempts, the index's included (so it knows which
  * one an armed failure hits), and the heap blocks and bytes every array
  * holds. After a call the array it touched must hold what the model says,
  * its side table only the reserved keys it should, and its index must
- * agree with its chains. A call refused with 22 touches nothing: no
- * result, no allocation, no request. When an input ends every live array
+ * agree with its chains. A call that the checks every function makes
+ * first refuse touches nothing: no result, no allocation, no request. When an input ends every live array
  * is dropped and the heap, the pool buffers and the result buffers are all
  * back to where they started.
  */
@@ -34,6 +40,7 @@
 #include "store_model.h"
 #include "store_probe.h"
 #include "table.h"
+#include "thread_record.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gtest/gtest.h>
@@ -54,6 +61,8 @@ namespace {
 const size_t HANDLE = sizeof(void *);
 const unsigned char KEY_BYTES[] = {0x00, 0xFF, 'a', 'b', ' ', '!'};
 const unsigned char STEM_BYTES[] = {'x', 'X', 'y', '.', ' ', 0x00, 0xE9, 'S'};
+const char *const ORDER_WORDS[] = {"W", "w", "A", "a", "D", "d", " a",
+                                   "D  ", " w ", "AD", "B", "\tA"};
 const char *const STEM_WORDS[] = {"x", "X.", "xy", "scripted", "Scripted.",
                                   "a b", ".", "x\0y"};
 const size_t STEM_WORD_LENGTHS[] = {1, 2, 2, 8, 9, 3, 1, 3};
@@ -64,7 +73,8 @@ const int MAX_CALLS = 3000; // enough for an array to grow its index often
 
 enum fn_id {
     F_NEW, F_SET, F_GET, F_IN, F_DROP, F_DOOVER, F_COPY, F_TOSTEM,
-    F_FROMSTEM, F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS, F_COUNT
+    F_FROMSTEM, F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS, F_KEYCOUNT, F_KEYS,
+    F_ERROR, F_COUNT
 };
 
 typedef APIRET APIENTRY rexx_function_t(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING);
@@ -74,23 +84,27 @@ struct fn_info {
     rexx_function_t *entry;
     ULONG min, max;
     bool handle, key;
+    const char *expected; // the argument count, as a refusal names it
 };
 
 const ULONG MANY = ~(ULONG)0;
 const fn_info FUNCTIONS[F_COUNT] = {
-    {"arrnew", arrnew, 0, 1, false, false},
-    {"arrset", arrset, 3, 3, true, true},
-    {"arrget", arrget, 2, 2, true, true},
-    {"arrin", arrin, 2, MANY, true, true},
-    {"arrdrop", arrdrop, 1, MANY, true, false},
-    {"arrdoover", arrdoover, 1, 2, true, false},
-    {"arrcopy", arrcopy, 1, 1, true, false},
-    {"arrtostem", arrtostem, 2, 2, true, false},
-    {"arrfromstem", arrfromstem, 1, 1, false, false},
-    {"arrdefault", arrdefault, 2, 2, true, false},
-    {"arrversion", arrversion, 0, MANY, false, false},
-    {"arrloadfuncs", arrloadfuncs, 0, 0, false, false},
-    {"arrdropfuncs", arrdropfuncs, 0, 0, false, false},
+    {"arrnew", arrnew, 0, 1, false, false, "0 or 1 arguments"},
+    {"arrset", arrset, 3, 3, true, true, "3 arguments"},
+    {"arrget", arrget, 2, 2, true, true, "2 arguments"},
+    {"arrin", arrin, 2, MANY, true, true, "at least 2 arguments"},
+    {"arrdrop", arrdrop, 1, MANY, true, false, "at least 1 argument"},
+    {"arrdoover", arrdoover, 1, 2, true, false, "1 or 2 arguments"},
+    {"arrcopy", arrcopy, 1, 1, true, false, "1 argument"},
+    {"arrtostem", arrtostem, 2, 2, true, false, "2 arguments"},
+    {"arrfromstem", arrfromstem, 1, 1, false, false, "1 argument"},
+    {"arrdefault", arrdefault, 2, 2, true, false, "2 arguments"},
+    {"arrversion", arrversion, 0, MANY, false, false, ""},
+    {"arrloadfuncs", arrloadfuncs, 0, 0, false, false, "no arguments"},
+    {"arrdropfuncs", arrdropfuncs, 0, 0, false, false, "no arguments"},
+    {"arrcount", arrcount, 1, 1, true, false, "1 argument"},
+    {"arrkeys", arrkeys, 2, 3, true, false, "2 or 3 arguments"},
+    {"arrerror", arrerror, 0, 0, false, false, "no arguments"},
 };
 
 const char *const REGISTERED_NAMES[] = {
@@ -162,6 +176,8 @@ struct world {
     bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
     bool in_place = false;
     index_floor floor = {0, 0};
+    std::string record; // what arrerror must give
+    std::string cause;  // named by the current call's model when it refuses
 };
 
 /* ---- arguments and the call --------------------------------------- */
@@ -366,7 +382,10 @@ next_reply pool_next(world &w)
 {
     interpreter_model &in = w.interp;
     in.requests.push_back({RXSHV_NEXTV, std::string(), std::string(), true});
-    if (!in.script.empty()) {
+    bool carried = !in.script.empty() && in.script.front().carry_out;
+    if (carried)
+        in.script.pop_front();
+    if (!carried && !in.script.empty()) {
         standin::scripted_reply r = in.script.front();
         in.script.pop_front();
         if (r.hand_over_buffers)
@@ -634,6 +653,49 @@ expectation fail(ULONG rc)
     return e;
 }
 
+const char *const STEM_EMPTY = "the stem name is empty";
+const char *const STEM_REFUSED = "the interpreter refused the stem name";
+
+/* A refusal with 22 for the cause arrerror must name. */
+ULONG refuse_for(world &w, const char *cause)
+{
+    w.cause = cause;
+    return RC_BADCALL;
+}
+
+expectation refused(world &w, const char *cause)
+{
+    return fail(refuse_for(w, cause));
+}
+
+/* The checks every function but arrversion makes first, in their order
+   (count, handle, key): the cause of their refusal, or "" when the call
+   passes them, *index then naming its live array or -1. */
+std::string first_checks(const world &w, fn_id f,
+                         const std::vector<argument> &args, int *index)
+{
+    const fn_info &info = FUNCTIONS[f];
+    *index = -1;
+    if (f == F_VERSION)
+        return "";
+    if (args.size() < info.min || args.size() > info.max)
+        return std::string(info.expected) + " expected, " +
+               std::to_string(args.size()) + " given";
+    if (info.handle) {
+        // A left-out argument comes with length 0, as the harness passes it.
+        if (args[0].omitted || args[0].bytes.size() != HANDLE)
+            return "argument 1 is not an array handle (" +
+                   std::to_string(args[0].bytes.size()) + " bytes, not " +
+                   std::to_string(HANDLE) + ")";
+        *index = live_index(w, args[0]);
+        if (*index < 0)
+            return "argument 1 is not the handle of a live array";
+    }
+    if (info.key && args[1].omitted)
+        return "the key, argument 2, was left out";
+    return "";
+}
+
 /* A new array's model: made when the call succeeds, with its handle. */
 array_model pending;
 
@@ -808,8 +870,10 @@ ULONG model_start_held(world &w, held_tail &h, const std::string &name,
     if (w.oracle.fails()) // the symbolic name
         return RC_NOMEM;
     unsigned char r = pool_save(w, HOLDER, &h.holder.had, &h.holder.saved);
+    // The library names no cause when the pool refuses KOVANE_TAIL's own
+    // name, so arrerror tells a refusal of unknown cause.
     if (r & (RXSHV_MEMFL | RXSHV_BADN))
-        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+        return r & RXSHV_MEMFL ? RC_NOMEM : refuse_for(w, "the call was refused");
     h.holder.taken = true;
     h.started = true;
     h.symbolic = name.substr(0, tail_at) + HOLDER;
@@ -829,7 +893,7 @@ ULONG model_take_empty(world &w, held_tail &h, size_t tail_at)
     unsigned char r = pool_save(w, h.symbolic, &h.empty.had, &h.empty.saved,
                                 RXSHV_SYFET, &literal);
     if (r & (RXSHV_MEMFL | RXSHV_BADN))
-        return r & RXSHV_MEMFL ? RC_NOMEM : RC_BADCALL;
+        return r & RXSHV_MEMFL ? RC_NOMEM : refuse_for(w, STEM_REFUSED);
     h.empty.taken = true;
     if (h.empty.had)
         pool(w, RXSHV_SYDRO, h.symbolic, nullptr, &literal);
@@ -860,7 +924,7 @@ ULONG model_held(world &w, held_tail &h, const std::string &name,
     if (r & RXSHV_MEMFL)
         return RC_NOMEM;
     if (r & RXSHV_BADN)
-        return RC_BADCALL;
+        return refuse_for(w, STEM_REFUSED);
     pool_peek(w, RXSHV_SYFET, h.symbolic);
     if (!long_tail)
         return 0;
@@ -934,29 +998,39 @@ ULONG model_tostem_keys(world &w, array_model &a, const std::string &name,
     return 0;
 }
 
+/* The stem argument as arrtostem and arrkeys name the stem: upper-cased,
+   with a period appended unless it ends in one. */
+std::string stem_name(const std::string &stem)
+{
+    std::string name;
+    for (unsigned char c : stem)
+        name += (char)upper(c);
+    if (name.back() != '.')
+        name += '.';
+    return name;
+}
+
 expectation model_tostem(world &w, array_model &a, const std::vector<argument> &args)
 {
     const std::string stem = args[1].bytes;
     if (stem.empty())
-        return fail(RC_BADCALL);
+        return refused(w, STEM_EMPTY);
     if (w.oracle.fails())
         return fail(RC_NOMEM);
-    std::string name;
-    for (unsigned char c : stem)
-        name += (char)upper(c);
-    size_t room = 1000;
-    if (name.back() != '.') {
-        name += '.';
-        --room;
-    }
+    std::string name = stem_name(stem);
+    size_t room = 1000 - (name.size() - stem.size());
     if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
-        return fail(RC_BADCALL);
+        return refused(w, STEM_REFUSED);
     held_tail h;
     h.stem_len = name.size();
     ULONG rc = model_tostem_keys(w, a, name, room, h);
-    if (!rc && h.lost)
-        rc = RC_NOMEM; // a key that did not reach its variable
+    if (!rc && h.lost) {
+        w.cause = "the interpreter could not take a key's name";
+        rc = RC_NOMEM;
+    }
     ULONG back = model_stop_held(w, h, name.find('.') + 1);
+    if (!rc && back)
+        w.cause = "the interpreter could not put back a variable the call borrowed";
     rc = rc ? rc : back;
     return rc ? fail(rc) : flag('0');
 }
@@ -983,7 +1057,7 @@ expectation model_fromstem(world &w, const std::vector<argument> &args)
 {
     const std::string stem = args[0].bytes;
     if (stem.empty())
-        return fail(RC_BADCALL);
+        return refused(w, STEM_EMPTY);
     pending = array_model();
     if (w.oracle.fails())
         return fail(RC_NOMEM);
@@ -1031,105 +1105,141 @@ expectation model_default(world &w, array_model &a, const std::vector<argument> 
     return flag('0');
 }
 
-/* Runs one call and checks it. */
-void checked_call(world &w, fn_id f, const std::vector<argument> &args,
-                  long nth, bool sticky)
+/* arrkeys' order argument, left out or one letter in either case with
+   blanks around it: 'W', 'A' or 'D', or 0 for anything else. */
+char order_of(const std::vector<argument> &args)
 {
-    const fn_info &info = FUNCTIONS[f];
-    w.oracle = alloc_oracle();
-    w.oracle.nth = nth;
-    w.oracle.sticky = sticky;
-    if (nth)
-        mem_fail_at(nth, sticky);
-    else
-        mem_fail_off();
-    size_t log_from = standin::requests().size();
-    outcome got = call(info.entry, args);
-    long attempts = mem_attempts();
-    mem_fail_off();
+    if (args.size() < 3 || args[2].omitted)
+        return 'W';
+    const std::string &s = args[2].bytes;
+    size_t from = s.find_first_not_of(' '), to = s.find_last_not_of(' ');
+    if (from == std::string::npos || from != to)
+        return 0;
+    char c = (char)upper((unsigned char)s[from]);
+    return c == 'W' || c == 'A' || c == 'D' ? c : 0;
+}
 
-    std::string what = std::string(info.name) + " with " +
-                       std::to_string(args.size()) + " arguments";
-    for (const argument &a : args)
-        what += a.omitted ? " (left out)" : " " + shown(a.bytes);
-    if (w.trace)
-        fprintf(stderr, "call %s, failing %ld%s: rc %lu, %s%s\n", what.c_str(),
-                nth, sticky ? " on" : "", (unsigned long)got.rc,
-                shown(got.result).c_str(), got.long_buffer ? " (long)" : "");
+/* Ascending byte order: bytes as unsigned values, and a key before every
+   key it is a prefix of. */
+bool byte_less(const std::string &a, const std::string &b)
+{
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return (unsigned char)x < (unsigned char)y; });
+}
 
-    // The checks every function but arrversion makes first.
-    bool refused = false;
-    int index = -1;
-    if (f != F_VERSION) {
-        refused = args.size() < info.min || args.size() > info.max;
-        if (!refused && info.handle) {
-            index = live_index(w, args[0]);
-            refused = index < 0;
-        }
-        if (!refused && info.key)
-            refused = args[1].omitted;
+/* The keys as arrkeys lists them: the walk's order, or sorted. */
+FUZZ_UNTRACED std::vector<std::string> listed_keys(const array_model &a, char order)
+{
+    std::vector<std::string> keys = walk_order(a);
+    if (order != 'W')
+        std::sort(keys.begin(), keys.end(), byte_less);
+    if (order == 'D')
+        std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+/* One variable of arrkeys' list: 0, or the call's code. */
+ULONG model_list_item(world &w, const std::string &name, size_t tail,
+                      const std::string &value)
+{
+    unsigned char r = pool(w, RXSHV_SET, name + std::to_string(tail), &value);
+    if (r & RXSHV_MEMFL)
+        return RC_NOMEM;
+    if (r & RXSHV_BADN)
+        return refuse_for(w, STEM_REFUSED);
+    return 0;
+}
+
+/* arrkeys: the whole list is made, in one allocation, before the stem is
+   touched, so running out there asks nothing of the pool; then the stem
+   is dropped and stem.1 to stem.n written, stem.0 last, so that a pool
+   failure part way leaves the tails written so far and no count. */
+expectation model_keys(world &w, const array_model &a,
+                       const std::vector<argument> &args)
+{
+    const std::string stem = args[1].bytes;
+    if (stem.empty())
+        return refused(w, STEM_EMPTY);
+    char order = order_of(args);
+    if (!order)
+        return refused(w, "argument 3 is not W, A or D");
+    if (w.oracle.fails())
+        return fail(RC_NOMEM);
+    std::string name = stem_name(stem);
+    if (pool(w, RXSHV_DROPV, name, nullptr) & RXSHV_BADN)
+        return refused(w, STEM_REFUSED);
+    std::vector<std::string> keys = listed_keys(a, order);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (ULONG rc = model_list_item(w, name, i + 1, keys[i]))
+            return fail(rc);
+    expectation e;
+    e.result = std::to_string(keys.size());
+    if (ULONG rc = model_list_item(w, name, 0, e.result))
+        return fail(rc);
+    return e;
+}
+
+expectation model_registration(world &w, bool load)
+{
+    std::vector<std::string> &r = w.interp.registered;
+    for (const char *n : REGISTERED_NAMES) {
+        if (load)
+            r.push_back(n);
+        else
+            r.erase(std::remove(r.begin(), r.end(), std::string(n)), r.end());
     }
-    if (refused) {
-        FUZZ_CHECK(got.rc == RC_BADCALL, what + ": rc " + std::to_string(got.rc) +
-                                             ", model 22");
-        FUZZ_CHECK(!got.touched, what + ": refused call wrote a result");
-        FUZZ_CHECK(attempts == 0, what + ": refused call allocated");
-        check_interpreter(w, log_from, what);
-        return;
-    }
+    return flag('0');
+}
 
-    std::string touched_handle = index >= 0 ? w.arrays[index].handle : "";
+/* The model's side of a call that passed the first checks. */
+expectation model_call(world &w, fn_id f, int index,
+                       const std::vector<argument> &args)
+{
     expectation e;
     switch (f) {
-    case F_NEW: e = model_new(w, args); break;
-    case F_SET: e = model_set(w, w.arrays[index], args); break;
-    case F_GET: e = model_get(w, w.arrays[index], args); break;
-    case F_IN: e = model_in(w.arrays[index], args); break;
-    case F_DROP: e = model_drop(w, index, args); break;
-    case F_DOOVER: e = model_doover(w, w.arrays[index], args); break;
-    case F_COPY: e = model_copy(w, w.arrays[index]); break;
-    case F_TOSTEM: e = model_tostem(w, w.arrays[index], args); break;
-    case F_FROMSTEM: e = model_fromstem(w, args); break;
-    case F_DEFAULT: e = model_default(w, w.arrays[index], args); break;
+    case F_NEW: return model_new(w, args);
+    case F_SET: return model_set(w, w.arrays[index], args);
+    case F_GET: return model_get(w, w.arrays[index], args);
+    case F_IN: return model_in(w.arrays[index], args);
+    case F_DROP: return model_drop(w, index, args);
+    case F_DOOVER: return model_doover(w, w.arrays[index], args);
+    case F_COPY: return model_copy(w, w.arrays[index]);
+    case F_TOSTEM: return model_tostem(w, w.arrays[index], args);
+    case F_FROMSTEM: return model_fromstem(w, args);
+    case F_DEFAULT: return model_default(w, w.arrays[index], args);
     case F_VERSION: e.result = KOVANE_VERSION_TEXT; break;
-    case F_LOAD:
-        for (const char *n : REGISTERED_NAMES)
-            w.interp.registered.push_back(n);
-        e = flag('0');
-        break;
-    case F_DROPFUNCS:
-        for (const char *n : REGISTERED_NAMES)
-            w.interp.registered.erase(std::remove(w.interp.registered.begin(),
-                                                  w.interp.registered.end(),
-                                                  std::string(n)),
-                                      w.interp.registered.end());
-        e = flag('0');
-        break;
+    case F_LOAD: return model_registration(w, true);
+    case F_DROPFUNCS: return model_registration(w, false);
+    case F_KEYCOUNT: e.result = std::to_string(w.arrays[index].keys.size()); break;
+    case F_KEYS: return model_keys(w, w.arrays[index], args);
+    case F_ERROR: e.result = w.record; break;
     default: break;
     }
-    if (e.registry && e.new_handle) {
-        // Adding the new array to the handle registry may or may not need
-        // a larger slot array: one allocation at most, made last.
-        long extra = attempts - w.oracle.attempts;
-        FUZZ_CHECK(extra == 0 || extra == 1,
-                   what + ": " + std::to_string(attempts) +
-                       " allocations, model " + std::to_string(w.oracle.attempts) +
-                       " and the registry's");
-        if (extra == 1 && w.oracle.fails()) {
-            e.new_handle = false;
-            if (f == F_NEW)
-                e = flag('0');
-            else
-                e = fail(RC_NOMEM);
-        } else if (extra == 1) {
-            w.registry_grew = true;
-        }
-    }
-    FUZZ_CHECK(attempts == w.oracle.attempts,
+    return e;
+}
+
+/* Adding a new array to the handle registry may or may not need a larger
+   slot array: one allocation at most, made last. */
+void model_registry(world &w, fn_id f, long attempts, expectation &e,
+                    const std::string &what)
+{
+    long extra = attempts - w.oracle.attempts;
+    FUZZ_CHECK(extra == 0 || extra == 1,
                what + ": " + std::to_string(attempts) + " allocations, model " +
-                   std::to_string(w.oracle.attempts));
-    FUZZ_CHECK(got.rc == e.rc, what + ": rc " + std::to_string(got.rc) +
-                                   ", model " + std::to_string(e.rc));
+                   std::to_string(w.oracle.attempts) + " and the registry's");
+    if (extra == 1 && w.oracle.fails()) {
+        e = f == F_NEW ? flag('0') : fail(RC_NOMEM);
+    } else if (extra == 1) {
+        w.registry_grew = true;
+    }
+}
+
+/* The result of a call that passed the first checks, against the model's;
+   a new array joins the model with its handle. */
+void check_result(world &w, const outcome &got, const expectation &e,
+                  const std::string &what)
+{
     if (got.rc != RC_OK) {
         FUZZ_CHECK(!got.touched, what + ": failed call wrote a result");
     } else if (e.new_handle) {
@@ -1150,12 +1260,99 @@ void checked_call(world &w, fn_id f, const std::vector<argument> &args,
         if (e.result.empty())
             FUZZ_CHECK(got.buffer_intact, what + ": empty result wrote bytes");
     }
-    if (!touched_handle.empty()) {
-        for (array_model &a : w.arrays)
-            if (a.handle == touched_handle)
-                check_array(w, a);
+}
+
+/* The record after a call that passed the first checks: arrerror leaves
+   it, any other call that worked empties it, and a failed one names the
+   function and the cause its model named, or out of memory. */
+void note_record(world &w, fn_id f, ULONG rc)
+{
+    if (rc == RC_OK) {
+        if (f != F_ERROR)
+            w.record.clear();
+        return;
     }
+    std::string cause = rc == RC_NOMEM && w.cause.empty() ? "out of memory" : w.cause;
+    w.record = std::string(FUNCTIONS[f].name) + ": " + cause;
+}
+
+/* The record read back as a program reads it, with arrerror, which asks
+   nothing of the pool or the heap and leaves the record for the next
+   call's model to go on from. */
+void check_record(const world &w, const std::string &what)
+{
+    size_t log_from = standin::requests().size();
+    mem_fail_off();
+    outcome got = call(arrerror, {});
+    if (w.trace)
+        fprintf(stderr, "  arrerror: %s\n", shown(got.result).c_str());
+    FUZZ_CHECK(got.rc == RC_OK && got.result == w.record,
+               what + ": arrerror gave rc " + std::to_string(got.rc) + ", " +
+                   shown(got.result) + ", model " + shown(w.record));
+    FUZZ_CHECK(!got.long_buffer && mem_attempts() == 0 &&
+                   standin::requests().size() == log_from,
+               what + ": arrerror used a buffer, the heap or the pool");
+}
+
+std::string described(fn_id f, const std::vector<argument> &args)
+{
+    std::string what = std::string(FUNCTIONS[f].name) + " with " +
+                       std::to_string(args.size()) + " arguments";
+    for (const argument &a : args)
+        what += a.omitted ? " (left out)" : " " + shown(a.bytes);
+    return what;
+}
+
+/* Runs one call and checks it. */
+void checked_call(world &w, fn_id f, const std::vector<argument> &args,
+                  long nth, bool sticky)
+{
+    w.oracle = alloc_oracle();
+    w.oracle.nth = nth;
+    w.oracle.sticky = sticky;
+    if (nth)
+        mem_fail_at(nth, sticky);
+    else
+        mem_fail_off();
+    size_t log_from = standin::requests().size();
+    outcome got = call(FUNCTIONS[f].entry, args);
+    long attempts = mem_attempts();
+    mem_fail_off();
+    std::string what = described(f, args);
+    if (w.trace)
+        fprintf(stderr, "call %s, failing %ld%s: rc %lu, %s%s\n", what.c_str(),
+                nth, sticky ? " on" : "", (unsigned long)got.rc,
+                shown(got.result).c_str(), got.long_buffer ? " (long)" : "");
+
+    int index;
+    std::string cause = first_checks(w, f, args, &index);
+    if (!cause.empty()) {
+        FUZZ_CHECK(got.rc == RC_BADCALL && !got.touched && attempts == 0,
+                   what + ": rc " + std::to_string(got.rc) + ", model 22 with " +
+                       "no result and no allocation");
+        w.record = std::string(FUNCTIONS[f].name) + ": " + cause;
+        check_interpreter(w, log_from, what);
+        check_record(w, what);
+        return;
+    }
+
+    std::string touched_handle = index >= 0 ? w.arrays[index].handle : "";
+    w.cause.clear();
+    expectation e = model_call(w, f, index, args);
+    if (e.registry && e.new_handle)
+        model_registry(w, f, attempts, e, what);
+    FUZZ_CHECK(attempts == w.oracle.attempts,
+               what + ": " + std::to_string(attempts) + " allocations, model " +
+                   std::to_string(w.oracle.attempts));
+    FUZZ_CHECK(got.rc == e.rc, what + ": rc " + std::to_string(got.rc) +
+                                   ", model " + std::to_string(e.rc));
+    check_result(w, got, e, what);
+    note_record(w, f, e.rc);
+    for (array_model &a : w.arrays)
+        if (a.handle == touched_handle)
+            check_array(w, a);
     check_interpreter(w, log_from, what);
+    check_record(w, what);
 }
 
 /* ---- decoding ------------------------------------------------------ */
@@ -1268,8 +1465,11 @@ argument make_argument(world &w, fn_id f, size_t at,
     const fn_info &info = FUNCTIONS[f];
     if (info.handle && at == 0)
         return make_handle(w, in);
-    if (f == F_FROMSTEM || (f == F_TOSTEM && at == 1))
+    if (f == F_FROMSTEM || ((f == F_TOSTEM || f == F_KEYS) && at == 1))
         return given(make_stem(in));
+    if (f == F_KEYS && at == 2)
+        return given(ORDER_WORDS[in.ConsumeIntegralInRange<size_t>(
+            0, sizeof ORDER_WORDS / sizeof *ORDER_WORDS - 1)]);
     if ((f == F_SET && at == 2) || f == F_NEW || f == F_DEFAULT)
         return given(make_value(in));
     // Keys the array holds, above all the one its walk stands on, so that
@@ -1299,12 +1499,15 @@ size_t make_count(fn_id f, FuzzedDataProvider &in)
 
 fn_id pick_function(FuzzedDataProvider &in)
 {
-    // Weighted toward the functions with the most to get wrong.
+    // Weighted toward the functions with the most to get wrong. Newer
+    // functions go last, so that a seed's choice byte below the older
+    // table's length still picks what it picked.
     static const fn_id table[] = {
         F_NEW, F_NEW, F_SET, F_SET, F_SET, F_SET, F_GET, F_GET, F_IN,
         F_DROP, F_DROP, F_DROP, F_DOOVER, F_DOOVER, F_DOOVER, F_DOOVER,
         F_COPY, F_TOSTEM, F_TOSTEM, F_FROMSTEM, F_FROMSTEM, F_DEFAULT,
-        F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS};
+        F_DEFAULT, F_VERSION, F_LOAD, F_DROPFUNCS, F_KEYCOUNT, F_KEYS,
+        F_KEYS, F_ERROR, F_ERROR};
     return table[in.ConsumeIntegralInRange<size_t>(0, sizeof table / sizeof *table - 1)];
 }
 
@@ -1340,7 +1543,14 @@ void set_script(world &w, FuzzedDataProvider &in)
         RXSHV_OK, RXSHV_NEWV, RXSHV_LVAR, RXSHV_TRUNC, RXSHV_BADN,
         RXSHV_MEMFL, RXSHV_BADF, RXSHV_NOAVL};
     std::vector<standin::scripted_reply> replies;
-    size_t n = in.ConsumeIntegralInRange<size_t>(0, 4);
+    size_t n = in.ConsumeIntegralInRange<size_t>(0, 5);
+    if (n == 5) {
+        // Requests carried out as usual first: the script then reaches
+        // the end of a long call, where what a call borrowed goes back.
+        replies.assign(in.ConsumeIntegralInRange<size_t>(1, 255),
+                       {RXSHV_OK, false, true});
+        n = in.ConsumeIntegralInRange<size_t>(1, 4);
+    }
     for (size_t i = 0; i < n; ++i) {
         unsigned char f = in.ConsumeIntegralInRange<int>(0, 8) == 8
                               ? in.ConsumeIntegral<uint8_t>()
@@ -1414,6 +1624,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     standin::reset();
     mem_fail_off();
     secret_fix(0); // the same index seeds for the same input, whatever ran before
+    thread_refusal_forget(); // nor a refusal of an earlier input on record
     static const bool in_place = store_updates_in_place();
     static const index_floor floor = store_index_floor();
     FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
