@@ -34,13 +34,12 @@ for shape in $shapes; do
 done
 
 cd "$here"
-printf '%s\n' "$interpreters" | while IFS='|' read -r rexx libs; do
-  name=$(echo "$rexx" | tr / _)
-  csv="$out/$name.csv"
+# The figures of one interpreter, named after its path.
+csv_of() { echo "$out/$(echo "$1" | tr / _).csv"; }
+
+printf '%s\n' "$interpreters" | while IFS='|' read -r rexx libs version; do
+  csv=$(csv_of "$rexx")
   echo "shape,n,op,way,us_per_op,keys,capped" > "$csv"
-  version=$(printf 'parse version v\nsay v\n' > "$out/version.rexx" &&
-    LD_LIBRARY_PATH=$libs "$rexx" "$out/version.rexx")
-  echo "$version" > "$out/$name.version"
   for shape in $shapes; do
     for n in $sizes; do
       LD_LIBRARY_PATH=$libs "$rexx" ./rexx_bench.rexx "$out/$shape-$n.txt" $n $shape \
@@ -49,8 +48,8 @@ printf '%s\n' "$interpreters" | while IFS='|' read -r rexx libs; do
   done
 done
 
-printf '%s\n' "$interpreters" | cut -d'|' -f1 | tr / _ | while read -r name; do
-  awk -F, -v version="$(cat "$out/$name.version")" -v cap="$cap" '
+printf '%s\n' "$interpreters" | while IFS='|' read -r rexx libs version; do
+  awk -F, -v version="$version" -v cap="$cap" '
     NR == 1 { next }
     { us[$1, $2, $3, $4] = $5; capped[$1, $2, $3, $4] = $7
       if (!(($1, $2) in seen)) { seen[$1, $2] = 1; order[++rows] = $1 SUBSEP $2 } }
@@ -69,5 +68,5 @@ printf '%s\n' "$interpreters" | cut -d'|' -f1 | tr / _ | while read -r name; do
         printf "\n"
       }
       printf "  *: the stem round was stopped after %s s, so the stem is slower still\n", cap
-    }' "$out/$name.csv"
+    }' "$(csv_of "$rexx")"
 done

@@ -20,9 +20,8 @@ cat /usr/share/common-licenses/* > "$work/licences.txt"
 elapsed() { sed -n 's/^elapsed: \([0-9.]*\) s$/\1/p' "$1"; }
 
 cd "$here/examples"
-"$here/tools/reginas.sh" "$build" | while IFS='|' read -r rexx libs; do
-  printf 'parse version v\nsay word(v, 1)\n' > "$work/version.rexx"
-  version=$(LD_LIBRARY_PATH=$libs "$rexx" "$work/version.rexx")
+"$here/tools/reginas.sh" "$build" | while IFS='|' read -r rexx libs version; do
+  version=${version%% *}
   for text in licences large-vocabulary; do
     echo "== $text, $version: kovane array"
     LD_LIBRARY_PATH=$libs "$rexx" ./wordfreq.rexx "$work/$text.txt" 10 | tee "$work/array.out"
