@@ -7,7 +7,8 @@
 # kovane_add_examples(PREFIX) registers PREFIX<name> for every example,
 # run as ${example_launcher} ./<program> <args>, in ${example_dir}, with
 # the environment ${example_env}; the launcher names the interpreter, and
-# @NAME@ in it becomes the example's name.
+# @NAME@ in it becomes the example's name. The names registered are left
+# in example_tests.
 function(kovane_add_examples prefix)
   set(cases
     "confmerge|confmerge.out|./confmerge.rexx|data/defaults.conf|data/site.conf|server.port|Cache.TTL|banner|no.such.key"
@@ -23,7 +24,9 @@ function(kovane_add_examples prefix)
               ${CMAKE_SOURCE_DIR}/tests/examples/${expected} ${launcher} ${case}
       WORKING_DIRECTORY ${example_dir})
     set_tests_properties(${prefix}${name} PROPERTIES ENVIRONMENT "${example_env}")
+    list(APPEND names ${prefix}${name})
   endforeach()
+  set(example_tests ${names} PARENT_SCOPE)
 endfunction()
 
 if(NOT KOVANE_M32_LIBRARY)

@@ -53,25 +53,15 @@ function(kovane_real_tier tier handle_bytes fixtures)
   set(example_dir ${CMAKE_BINARY_DIR})
   set(example_env "")
   kovane_add_examples(${label}_example_)
-  foreach(example confmerge csvindex_symbol csvindex_group csvindex_category)
-    list(APPEND tests ${label}_example_${example})
-  endforeach()
+  list(APPEND tests ${example_tests})
 
   # The documented programs, through the scripts that run them in
   # Debian's regina, told to use this tier's interpreter instead.
+  kovane_add_doc_programs(${label}_docs_ ${stage})
   list(JOIN run " " run_line)
-  add_test(NAME ${label}_docs_examples COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/run_examples.sh
-    ${CMAKE_SOURCE_DIR}/docs/reference.md ${stage})
-  add_test(NAME ${label}_docs_windows_readme COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/windows_readme.sh
-    ${CMAKE_SOURCE_DIR}/docs/windows.txt ${stage})
-  add_test(NAME ${label}_docs_first_programs COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/first_programs.sh
-    ${CMAKE_SOURCE_DIR} ${stage})
-  add_test(NAME ${label}_docs_readme_prints COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/readme_prints.sh
-    ${CMAKE_SOURCE_DIR} ${stage})
-  foreach(t docs_examples docs_windows_readme docs_first_programs docs_readme_prints)
-    set_tests_properties(${label}_${t} PROPERTIES ENVIRONMENT "KOVANE_RUN_REXX=${run_line}")
-    list(APPEND tests ${label}_${t})
-  endforeach()
+  set_tests_properties(${doc_program_tests} PROPERTIES ENVIRONMENT
+    "KOVANE_RUN_REXX=${run_line}")
+  list(APPEND tests ${doc_program_tests})
 
   # A guard against a program that never ends, not a timing check: under
   # 2ine and Wine an interpreter takes up to a second to start.

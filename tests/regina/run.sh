@@ -47,14 +47,14 @@ case $tier in
     # 2ine's drive C: is /, and an OS/2 path takes backslashes.
     [ -z "${REGINA_MACROS:-}" ] ||
       export REGINA_MACROS="C:$(printf '%s' "$REGINA_MACROS" | tr / '\\')"
-    # 2ine maps a program's objects at fixed addresses, which a randomised
-    # heap now and then already holds.
     program=./regina.exe
     if [ "$tier" = os2-program ]; then
       ln -sf "$1" .
       program=./$(basename "$1")
       shift
     fi
+    # 2ine maps a program's objects at fixed addresses, which a randomised
+    # heap now and then already holds.
     run_crlf setarch -R "$LX_LOADER" "$program" "$@" ;;
   *) echo "run.sh: unknown interpreter '$tier'" >&2; exit 2 ;;
 esac
