@@ -3,10 +3,10 @@
 #   make check  install what is missing, build everything in build-check,
 #               run every test
 #   make demo   run the word-frequency example, array against stem
-#   make bench  run the benchmarks: C level (crafted keys in 64 and 32 bits
-#               among them, threads), then REXX, and stems against arrays
-#               in Debian's regina and in KOVANE_REGINA's (figures in
-#               build/bench)
+#   make bench  run the benchmarks: C level (the store against hash maps
+#               in 64 and 32 bits, crafted keys in both, threads),
+#               then REXX, and stems against arrays in Debian's regina and
+#               in KOVANE_REGINA's (figures in build/bench)
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
 #               built in build-fuzz
 #   make win32  cross-build build-win32/kovane.dll for 32-bit Windows
@@ -74,6 +74,7 @@ bench:
 	tools/deps.sh bench
 	$(MAKE) all CMAKE_ARGS="-DKOVANE_BENCH=ON"
 	$(BUILD)/store_bench
+	$(BUILD)/store_bench_m32
 	$(BUILD)/thread_bench $(BUILD)/libkovane.so kovane $(BUILD)/libkovane_mutex.so mutex
 	$(BUILD)/crafted_bench
 	$(BUILD)/crafted_bench_m32

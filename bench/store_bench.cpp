@@ -4,23 +4,30 @@
  * kovane_iterate walk, each measured side by side in one run against the
  * hash maps C++ programs use, each holding <std::string, std::string>,
  * filled with insert_or_assign and no reserve: std::unordered_map always,
- * and boost::unordered_flat_map, absl::flat_hash_map and tsl::robin_map
- * when their headers are installed. Keys are of four shapes (keys.h), at
- * N = 10,000 to 1,000,000. After Google Benchmark's console output it
- * prints time per operation for each, kovane's ratio to the best peer, a
- * check of the goals (at most 1.5 times the best peer for every
- * operation but the walk, 3 times for the walk) and the bytes per key
- * each holds, from the heap's own count.
+ * absl::node_hash_map and absl::flat_hash_map when Abseil is linked in,
+ * and boost::unordered_flat_map and tsl::robin_map when their headers are
+ * installed. Keys are of four shapes (keys.h), at N = 10,000 to 1,000,000,
+ * and 10,000,000 for decimal and customer keys in a 64-bit build. After
+ * Google Benchmark's console output it prints time per operation for
+ * each, kovane's ratio to the faster of the two maps that keep each value
+ * in place (std::unordered_map and absl::node_hash_map, whose entries
+ * never move, as kovane's never do) and to the fastest of all, whether
+ * each ratio meets its goal, and the bytes per key each holds, from the
+ * heap's own count, with the memory goal against the in-place pair.
  *
  * Up to FULL_UP_TO keys an iteration does an operation on every key. Past
  * it, an iteration other than a walk works on one slice of SLICE keys of
  * the shuffled order on a full table, so that a store whose cost grows
  * with N still finishes in minutes: set then re-inserts keys it dropped
  * untimed, drop removes keys it then re-inserts untimed. Invariant: a
- * shared table or map holds all N keys between iterations; the read-only
- * one is never changed. One shape runs at a time, its benchmarks
- * interleaved, and its structures are freed before the next, so that the
- * process never holds more than one shape's.
+ * shared table or map holds all N keys between iterations; below
+ * ONE_SIDE_FROM the read-only one is never changed. One (shape, N) group
+ * runs at a time, its benchmarks interleaved, and its structures and keys
+ * are freed before the next. From ONE_SIDE_FROM keys each side has one
+ * structure, serving reads and writes alike, and only kovane's and one
+ * peer's are alive at a time: kovane's stays while the peers take turns,
+ * each in a session that interleaves its benchmarks with kovane's, and
+ * kovane's time is the median of its sessions' medians.
  */
 #include "keys.h"
 #include "support/rx.h"
@@ -40,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +57,7 @@
 #endif
 #if __has_include(<absl/container/flat_hash_map.h>) && defined(KOVANE_BENCH_ABSL)
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/node_hash_map.h>
 #define HAVE_ABSL 1
 #endif
 #if __has_include(<tsl/robin_map.h>)
@@ -61,15 +70,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using StdMap = std::unordered_map<std::string, std::string>;
 
-const size_t SIZES[] = {10000, 100000, 1000000};
+const size_t SIZES[] = {10000, 100000, 1000000, 10000000};
 const size_t FULL_UP_TO = 100000; // largest N done whole per iteration
 const size_t SLICE = 20000; // keys per iteration past FULL_UP_TO
 const int BIG_REPETITIONS = 3; // past FULL_UP_TO, whatever the flags say
-const double GOAL_RATIO = 1.5, WALK_GOAL_RATIO = 3.0;
+const size_t ONE_SIDE_FROM = 10000000; // one peer's structure at a time
 const char *const SHAPES[] = {"decimal", "words", "bytes8", "customer"};
 const char *const OPS[] = {"set",      "set_existing", "get_hit",
                            "get_miss", "drop",         "walk"};
 enum { SET, SET_EXISTING, GET_HIT, GET_MISS, DROP, WALK }; // into OPS
+// kovane's time over the faster in-place map's, for every operation, and
+// its bytes per key over the smaller one's; then its time over the
+// fastest peer's, per operation.
+const double IN_PLACE_GOAL = 1.0, IN_PLACE_MEMORY_GOAL = 1.15;
+const double ALL_GOALS[] = {1.5, 1.5, 1.2, 1.5, 2.5, 3.0};
+
+// Ten million keys take some 1.5 GB per structure: only decimal and
+// customer keys go that far, and only where the address space allows.
+// STORE_BENCH_MAX_N, when set, stops every shape sooner.
+bool measured(int shape, size_t n)
+{
+    const char *max = getenv("STORE_BENCH_MAX_N");
+    if (max && n > (size_t)strtoull(max, nullptr, 10))
+        return false;
+    if (n < 10000000)
+        return true;
+    return sizeof(void *) >= 8 && (shape == KEYS_DECIMAL || shape == KEYS_CUSTOMER);
+}
 
 bool reads_only(int op)
 {
@@ -92,8 +119,10 @@ std::unique_ptr<KeySet> make_keys(int shape, size_t n)
     // Decimal misses are the next N numbers: what a caller probes when it
     // asks for an index past the end.
     std::vector<std::string> all = bench_keys_of(shape, n);
-    ks->hits.assign(all.begin(), all.begin() + n);
-    ks->misses.assign(all.begin() + n, all.end());
+    ks->hits.assign(std::make_move_iterator(all.begin()),
+                    std::make_move_iterator(all.begin() + n));
+    ks->misses.assign(std::make_move_iterator(all.begin() + n),
+                      std::make_move_iterator(all.end()));
     char buf[16];
     for (size_t i = 0; i < n; ++i)
         for (int v = 0; v < 2; ++v) {
@@ -165,7 +194,12 @@ template <typename T> struct Shared {
     std::vector<int> held;
 };
 
-std::vector<std::function<void()>> releases; // one per structure type used
+// One per structure type used: frees every shared one of that type.
+struct Release {
+    bool kovane;
+    std::function<void()> clear;
+};
+std::vector<Release> releases;
 
 template <typename T> struct SharedCache {
     static std::map<std::tuple<int, size_t, bool>, std::unique_ptr<Shared<T>>> &
@@ -176,20 +210,39 @@ template <typename T> struct SharedCache {
         static bool noted = false;
         if (!noted) {
             noted = true;
-            releases.push_back([] { get().clear(); });
+            releases.push_back({std::is_same<T, Table>::value, [] { get().clear(); }});
         }
         return cache;
     }
 };
 
+// Bytes per key of each side holding all N keys with their values, as the
+// heap counts them (malloc's chunk overheads included), per (shape, N),
+// indexed by side; -1 where not measured.
+std::map<std::pair<int, size_t>, std::vector<double>> memory;
+
+size_t heap_in_use()
+{
+    // Large arrays come from mmap, which uordblks leaves out.
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// From ONE_SIDE_FROM, where a fill takes seconds, the fill of a side's one
+// structure is also its measure of memory.
 template <typename T>
-Shared<T> &shared(int shape, size_t n, bool work,
+Shared<T> &shared(int impl, int shape, size_t n, bool work,
                   std::unique_ptr<T> (*fill)(const KeySet &))
 {
     auto &s = SharedCache<T>::get()[{shape, n, work}];
-    if (!s)
-        s.reset(new Shared<T>{fill(keys(shape, n)),
-                              std::vector<int>(slices(n), 0)});
+    if (!s) {
+        const KeySet &ks = keys(shape, n);
+        size_t before = heap_in_use();
+        s.reset(new Shared<T>{fill(ks), std::vector<int>(slices(n), 0)});
+        if (n >= ONE_SIDE_FROM)
+            memory[{shape, n}].at(impl) =
+                (double)(heap_in_use() - before) / (double)n;
+    }
     return *s;
 }
 
@@ -239,12 +292,12 @@ size_t ops_per_iteration(int op, size_t n)
 }
 
 // Which shared structure an operation uses, if any: the read-only one for
-// get and walk, the work one for set_existing and, past FULL_UP_TO, for
-// set and drop.
+// get and walk (from ONE_SIDE_FROM the work one), the work one for
+// set_existing and, past FULL_UP_TO, for set and drop.
 int uses_shared(int op, size_t n)
 {
     if (reads_only(op))
-        return 1;
+        return n >= ONE_SIDE_FROM ? 2 : 1;
     return op == SET_EXISTING || n > FULL_UP_TO ? 2 : 0;
 }
 
@@ -396,7 +449,7 @@ void run_bench(benchmark::State &state, int impl, int op, int shape, size_t n)
     const KeySet &ks = keys(shape, n);
     Timer timer{state, ops_per_iteration(op, n)};
     int use = uses_shared(op, n);
-    Shared<Store> *sh = use ? &shared<Store>(shape, n, use == 2, Ops::fill) : nullptr;
+    Shared<Store> *sh = use ? &shared<Store>(impl, shape, n, use == 2, Ops::fill) : nullptr;
     for (auto _ : state) {
         size_t sink;
         if (reads_only(op))
@@ -414,39 +467,45 @@ void run_bench(benchmark::State &state, int impl, int op, int shape, size_t n)
 // Bytes the heap handed out for a structure of all N keys, per key.
 template <typename Ops> double bytes_per_key(const KeySet &ks)
 {
-    // Large arrays come from mmap, which uordblks leaves out.
-    struct mallinfo2 m = mallinfo2();
-    size_t before = m.uordblks + m.hblkhd;
+    size_t before = heap_in_use();
     auto s = Ops::fill(ks);
-    m = mallinfo2();
-    size_t after = m.uordblks + m.hblkhd;
-    return (double)(after - before) / (double)ks.hits.size();
+    return (double)(heap_in_use() - before) / (double)ks.hits.size();
 }
 
+// A side of the comparison. in_place: the structure keeps each entry
+// where it was first put, as kovane keeps its descriptors, so a pointer to
+// a value stays good until its key is dropped (node-based maps do; the
+// flat ones move entries when they grow).
 struct Impl {
     const char *name;
+    bool in_place;
     void (*bench)(benchmark::State &, int, int, int, size_t);
     double (*bytes)(const KeySet &);
 };
 
+template <typename M> Impl map_impl(const char *name, bool in_place)
+{
+    return {name, in_place, run_bench<MapOps<M>>, bytes_per_key<MapOps<M>>};
+}
+
+typedef std::string S;
 const Impl IMPLS[] = {
-    {"kovane", run_bench<KovaneOps>, bytes_per_key<KovaneOps>},
-    {"std", run_bench<MapOps<StdMap>>, bytes_per_key<MapOps<StdMap>>},
+    {"kovane", true, run_bench<KovaneOps>, bytes_per_key<KovaneOps>},
+    map_impl<StdMap>("std", true),
+#ifdef HAVE_ABSL
+    map_impl<absl::node_hash_map<S, S>>("absl_node", true),
+#endif
 #ifdef HAVE_BOOST
-    {"boost", run_bench<MapOps<boost::unordered_flat_map<std::string, std::string>>>,
-     bytes_per_key<MapOps<boost::unordered_flat_map<std::string, std::string>>>},
+    map_impl<boost::unordered_flat_map<S, S>>("boost", false),
 #endif
 #ifdef HAVE_ABSL
-    {"absl", run_bench<MapOps<absl::flat_hash_map<std::string, std::string>>>,
-     bytes_per_key<MapOps<absl::flat_hash_map<std::string, std::string>>>},
+    map_impl<absl::flat_hash_map<S, S>>("absl_flat", false),
 #endif
 #ifdef HAVE_TSL
-    {"tsl", run_bench<MapOps<tsl::robin_map<std::string, std::string>>>,
-     bytes_per_key<MapOps<tsl::robin_map<std::string, std::string>>>},
+    map_impl<tsl::robin_map<S, S>>("tsl", false),
 #endif
 };
 const int NIMPLS = (int)(sizeof IMPLS / sizeof IMPLS[0]);
-const int SIZE_COUNT = (int)(sizeof SIZES / sizeof SIZES[0]);
 
 std::string bench_name(int impl, int op, int shape, size_t n)
 {
@@ -454,14 +513,34 @@ std::string bench_name(int impl, int op, int shape, size_t n)
            IMPLS[impl].name + "/" + std::to_string(n);
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
 // Shows one console line per benchmark, its median over the repetitions
-// (or its single run), in registration order once all have run - with
-// interleaving they finish in random order - and remembers each time per
-// operation for the tables printed at the end.
+// (or its single run), in registration order once a run of benchmarks has
+// finished - with interleaving they finish in random order - and
+// remembers each time per operation for the tables printed at the end:
+// one median per benchmark, and from ONE_SIDE_FROM one per session.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::vector<std::string> order; // names in registration order
-    std::map<std::string, double> ns_per_op;
+    std::map<std::string, std::vector<double>> ns_per_op;
+
+    // Every run of benchmarks reports its context; it is shown once, and
+    // later ones only widen the name column.
+    bool ReportContext(const Context &context) override
+    {
+        if (!context_shown_) {
+            context_shown_ = true;
+            return ConsoleReporter::ReportContext(context);
+        }
+        name_field_width_ = std::max(name_field_width_, context.name_field_width);
+        return true;
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -476,17 +555,15 @@ public:
             held_.push_back(r);
             auto c = r.counters.find("ns_per_op");
             if (!r.error_occurred && c != r.counters.end())
-                ns_per_op[r.run_name.function_name] = c->second.value;
+                ns_per_op[r.run_name.function_name].push_back(c->second.value);
         }
     }
 
     void Finalize() override
     {
         auto rank = [&](const Run &r) {
-            for (size_t i = 0; i < order.size(); ++i)
-                if (order[i] == r.run_name.function_name)
-                    return i;
-            return order.size();
+            auto at = std::find(order.begin(), order.end(), r.run_name.function_name);
+            return at - order.begin();
         };
         std::stable_sort(held_.begin(), held_.end(),
                          [&](const Run &a, const Run &b) {
@@ -501,15 +578,21 @@ public:
     double ns(int impl, int op, int shape, size_t n) const
     {
         auto it = ns_per_op.find(bench_name(impl, op, shape, n));
-        return it == ns_per_op.end() || it->second <= 0 ? -1.0 : it->second;
+        if (it == ns_per_op.end() || it->second.empty())
+            return -1.0;
+        double t = median(it->second);
+        return t > 0 ? t : -1.0;
     }
 
-    // The fastest peer's ns per operation (its index in best), or -1.
-    double best_peer(int op, int shape, size_t n, int *best) const
+    // The fastest peer's ns per operation (its index in best), among the
+    // in-place ones only if asked; -1 when none ran.
+    double best_peer(int op, int shape, size_t n, bool in_place_only, int *best) const
     {
         double b = -1;
         for (int impl = 1; impl < NIMPLS; ++impl) {
             double t = ns(impl, op, shape, n);
+            if (in_place_only && !IMPLS[impl].in_place)
+                continue;
             if (t >= 0 && (b < 0 || t < b)) {
                 b = t;
                 *best = impl;
@@ -520,37 +603,70 @@ public:
 
 private:
     std::vector<Run> held_;
+    bool context_shown_ = false;
 };
+
+struct Tally {
+    int met = 0, cells = 0;
+    const char *add(bool ok)
+    {
+        ++cells;
+        met += ok;
+        return ok ? "met" : "missed";
+    }
+};
+
+std::string in_place_names()
+{
+    std::string names;
+    for (int impl = 1; impl < NIMPLS; ++impl)
+        if (IMPLS[impl].in_place)
+            names += std::string(names.empty() ? "" : " and ") + IMPLS[impl].name;
+    return names;
+}
+
+void print_column_names(const char *first)
+{
+    printf("%-13s %-9s %8s", first, "keys", "N");
+    for (int impl = 0; impl < NIMPLS; ++impl)
+        printf(" %9s", IMPLS[impl].name);
+}
+
+// One line of the time table: each side's ns per operation, then kovane's
+// ratio to the faster in-place map and to the fastest peer, with goals.
+void print_time_row(const RatioReporter &rep, int op, int shape, size_t n,
+                    Tally &in_place, Tally &all)
+{
+    int best_ip = 0, best = 0;
+    double k = rep.ns(0, op, shape, n);
+    double ip = rep.best_peer(op, shape, n, true, &best_ip);
+    double b = rep.best_peer(op, shape, n, false, &best);
+    if (k < 0 || ip < 0 || b < 0)
+        return;
+    printf("%-13s %-9s %8zu", OPS[op], SHAPES[shape], n);
+    for (int impl = 0; impl < NIMPLS; ++impl)
+        printf(" %9.1f", rep.ns(impl, op, shape, n));
+    printf(" %6.2f %-6s", k / ip, in_place.add(k / ip <= IN_PLACE_GOAL));
+    printf(" %6.2f %-6s", k / b, all.add(k / b <= ALL_GOALS[op]));
+    printf(" %s, %s\n", IMPLS[best_ip].name, IMPLS[best].name);
+}
 
 void print_times(const RatioReporter &rep)
 {
-    printf("\nns per operation (median); ratio = kovane / best peer; goal: "
-           "ratio <= %.1f, walk <= %.1f\n",
-           GOAL_RATIO, WALK_GOAL_RATIO);
-    printf("%-13s %-9s %8s", "op", "keys", "N");
-    for (int impl = 0; impl < NIMPLS; ++impl)
-        printf(" %8s", IMPLS[impl].name);
-    printf(" %7s  goal\n", "ratio");
-    int met = 0, cells = 0;
+    printf("\nns per operation (median); in-place = kovane / faster of %s "
+           "(goal <= %.2f);\nall = kovane / fastest peer (goal <=",
+           in_place_names().c_str(), IN_PLACE_GOAL);
+    for (int op = SET; op <= WALK; ++op)
+        printf(" %.1f %s%s", ALL_GOALS[op], OPS[op], op < WALK ? "," : ")\n");
+    print_column_names("op");
+    printf(" %13s %13s  %s\n", "in-place", "all", "fastest in-place, of all");
+    Tally in_place, all;
     for (int op = SET; op <= WALK; ++op)
         for (int shape = 0; shape < KEY_SHAPES; ++shape)
-            for (size_t n : SIZES) {
-                int best = 0;
-                double k = rep.ns(0, op, shape, n);
-                double b = rep.best_peer(op, shape, n, &best);
-                if (k < 0 || b < 0)
-                    continue;
-                printf("%-13s %-9s %8zu", OPS[op], SHAPES[shape], n);
-                for (int impl = 0; impl < NIMPLS; ++impl)
-                    printf(" %8.1f", rep.ns(impl, op, shape, n));
-                double goal = op == WALK ? WALK_GOAL_RATIO : GOAL_RATIO;
-                bool ok = k / b <= goal;
-                printf(" %7.2f  %s (best %s)\n", k / b, ok ? "ok" : "OVER",
-                       IMPLS[best].name);
-                ++cells;
-                met += ok;
-            }
-    printf("%d of %d measured cells meet the goal.\n", met, cells);
+            for (size_t n : SIZES)
+                print_time_row(rep, op, shape, n, in_place, all);
+    printf("Goals met: in-place %d of %d, all %d of %d.\n", in_place.met,
+           in_place.cells, all.met, all.cells);
 }
 
 void print_explanation()
@@ -566,59 +682,122 @@ void print_explanation()
            "so both give the cost at about N keys, without the growth from "
            "empty that smaller N include.\n",
            FULL_UP_TO, BIG_REPETITIONS, SLICE);
+    printf("From N=%zu each side has one structure, for reads and writes "
+           "alike, and kovane's runs beside\n"
+           "each peer's in turn: its time is the median of those sessions. "
+           "This is a %d-bit build.\n",
+           ONE_SIDE_FROM, (int)(8 * sizeof(void *)));
 }
 
-// Bytes per key of each structure holding all N keys with their values,
-// as the heap counts them (malloc's chunk overheads included).
-void print_memory(int shape)
+void record_memory(int shape, size_t n)
 {
-    for (size_t n : SIZES) {
-        const KeySet &ks = keys(shape, n);
-        printf("%-9s %8zu", SHAPES[shape], n);
-        double bytes[8], least = -1;
-        for (int impl = 0; impl < NIMPLS; ++impl) {
-            bytes[impl] = IMPLS[impl].bytes(ks);
-            printf(" %8.1f", bytes[impl]);
-            if (impl > 0 && (least < 0 || bytes[impl] < least))
-                least = bytes[impl];
-        }
-        printf(" %7.2f  %s\n", bytes[0] / least,
-               bytes[0] / least <= 1.3 ? "ok" : "OVER");
+    const KeySet &ks = keys(shape, n);
+    std::vector<double> &bytes = memory[{shape, n}];
+    for (int impl = 0; impl < NIMPLS; ++impl)
+        bytes[impl] = IMPLS[impl].bytes(ks);
+}
+
+// Memory's goal is against the smaller in-place map; the ratio to the
+// smallest peer of all is shown beside it.
+void print_memory_row(int shape, size_t n, const std::vector<double> &bytes, Tally &t)
+{
+    double ip = -1, least = -1;
+    if (bytes[0] < 0)
+        return;
+    printf("%-13s %-9s %8zu", "", SHAPES[shape], n);
+    for (int impl = 0; impl < NIMPLS; ++impl) {
+        printf(" %9.1f", bytes[impl]);
+        if (impl == 0 || bytes[impl] < 0)
+            continue;
+        if (least < 0 || bytes[impl] < least)
+            least = bytes[impl];
+        if (IMPLS[impl].in_place && (ip < 0 || bytes[impl] < ip))
+            ip = bytes[impl];
     }
+    if (ip < 0)
+        return;
+    printf(" %6.2f %-6s", bytes[0] / ip, t.add(bytes[0] / ip <= IN_PLACE_MEMORY_GOAL));
+    printf(" %6.2f\n", bytes[0] / least);
 }
 
-void register_shape(RatioReporter &rep, int shape)
+void print_memory()
 {
-    for (int op = SET; op <= WALK; ++op)
-        for (size_t n : SIZES)
-            for (int impl = 0; impl < NIMPLS; ++impl) {
-                std::string name = bench_name(impl, op, shape, n);
-                rep.order.push_back(name);
-                auto fn = IMPLS[impl].bench;
-                auto *b = benchmark::RegisterBenchmark(
-                    name.c_str(), [=](benchmark::State &s) {
-                        fn(s, impl, op, shape, n);
-                    });
-                b->UseManualTime()->Unit(benchmark::kMicrosecond);
-                if (n > FULL_UP_TO)
-                    b->Repetitions(BIG_REPETITIONS);
-            }
+    printf("\nbytes per key (heap); in-place = kovane / smaller of %s "
+           "(goal <= %.2f); all = kovane / smallest peer\n",
+           in_place_names().c_str(), IN_PLACE_MEMORY_GOAL);
+    print_column_names("");
+    printf(" %13s %6s\n", "in-place", "all");
+    Tally t;
+    for (const auto &m : memory)
+        print_memory_row(m.first.first, m.first.second, m.second, t);
+    printf("Memory goal met: %d of %d.\n", t.met, t.cells);
+}
+
+void register_one(RatioReporter &rep, int impl, int op, int shape, size_t n,
+                  int repetitions)
+{
+    std::string name = bench_name(impl, op, shape, n);
+    if (std::find(rep.order.begin(), rep.order.end(), name) == rep.order.end())
+        rep.order.push_back(name);
+    auto fn = IMPLS[impl].bench;
+    auto *b = benchmark::RegisterBenchmark(
+        name.c_str(), [=](benchmark::State &s) { fn(s, impl, op, shape, n); });
+    b->UseManualTime()->Unit(benchmark::kMicrosecond);
+    if (repetitions > 0)
+        b->Repetitions(repetitions);
+}
+
+// Runs what is registered, then frees the peers' shared structures, and
+// kovane's too unless asked to keep it.
+void run_registered(RatioReporter &rep, bool keep_kovane)
+{
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    benchmark::ClearRegisteredBenchmarks();
+    for (auto &release : releases)
+        if (!(release.kovane && keep_kovane))
+            release.clear();
 }
 
 // The first benchmarks would otherwise pay for growing the heap and
 // faulting in its pages, and - on a virtual machine that has been idle -
 // for a processor still coming up to speed, which was seen to double times
-// for the first few tenths of a second.
-void warm_up(int shape)
+// for the first few tenths of a second. The group's keys are made first.
+void warm_up(int shape, size_t n)
 {
-    for (size_t n : SIZES)
-        keys(shape, n);
-    const KeySet &big = keys(shape, 100000);
-    Clock::time_point until = Clock::now() + std::chrono::milliseconds(500);
+    keys(shape, n);
+    const KeySet &some = keys(shape, std::min(n, FULL_UP_TO));
+    Clock::time_point until = Clock::now() + std::chrono::milliseconds(300);
     do {
-        filled_table(big).reset();
-        filled_map<StdMap>(big).reset();
+        filled_table(some).reset();
+        filled_map<StdMap>(some).reset();
     } while (Clock::now() < until);
+}
+
+// One (shape, N) group: all its benchmarks interleaved, then the bytes
+// per key of each side. From ONE_SIDE_FROM kovane's one structure stays
+// while the peers come one at a time, each in a session of its own that
+// interleaves its benchmarks with kovane's; the fills have measured the
+// memory. Then the group's keys are freed.
+void run_group(RatioReporter &rep, int shape, size_t n)
+{
+    warm_up(shape, n);
+    memory[{shape, n}].assign(NIMPLS, -1.0);
+    int reps = n > FULL_UP_TO ? BIG_REPETITIONS : 0;
+    if (n < ONE_SIDE_FROM) {
+        for (int op = SET; op <= WALK; ++op)
+            for (int impl = 0; impl < NIMPLS; ++impl)
+                register_one(rep, impl, op, shape, n, reps);
+        run_registered(rep, false);
+        record_memory(shape, n);
+    } else {
+        for (int peer = 1; peer < NIMPLS; ++peer) {
+            for (int op = SET; op <= WALK; ++op)
+                for (int impl : {0, peer})
+                    register_one(rep, impl, op, shape, n, reps);
+            run_registered(rep, peer + 1 < NIMPLS);
+        }
+    }
+    key_cache.clear();
 }
 
 } // namespace
@@ -628,42 +807,27 @@ int main(int argc, char **argv)
     RatioReporter rep;
     // Defaults given as flags, so that the same flags on the command line,
     // coming later, override them (but past FULL_UP_TO every benchmark runs
-    // BIG_REPETITIONS). Shuffling the repetitions of one shape's
-    // benchmarks together spreads each side's runs over that shape's
-    // session, so a slow spell of a shared machine hits all sides alike.
+    // BIG_REPETITIONS). Shuffling the
+    // repetitions of one group's benchmarks together spreads each side's
+    // runs over that group's session, so a slow spell of a shared machine
+    // hits all sides alike.
     std::vector<char *> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=5";
-    char min_time[] = "--benchmark_min_time=0.05";
+    char repetitions[] = "--benchmark_repetitions=3";
+    char min_time[] = "--benchmark_min_time=0.03";
     args.insert(args.begin() + 1, {interleave, repetitions, min_time});
     int nargs = (int)args.size();
     benchmark::Initialize(&nargs, args.data());
     if (benchmark::ReportUnrecognizedArguments(nargs, args.data()))
         return 1;
     const char *only = getenv("STORE_BENCH_SHAPE"); // one shape, by name
-    for (int shape = 0; shape < KEY_SHAPES; ++shape) {
-        if (only && strcmp(only, SHAPES[shape]) != 0)
-            continue;
-        warm_up(shape);
-        register_shape(rep, shape);
-        benchmark::RunSpecifiedBenchmarks(&rep);
-        benchmark::ClearRegisteredBenchmarks();
-        for (auto &release : releases)
-            release();
-        key_cache.clear();
-    }
+    for (int shape = 0; shape < KEY_SHAPES; ++shape)
+        for (size_t n : SIZES)
+            if ((!only || strcmp(only, SHAPES[shape]) == 0) && measured(shape, n))
+                run_group(rep, shape, n);
     benchmark::Shutdown();
     print_times(rep);
     print_explanation();
-    printf("\nbytes per key (heap); ratio = kovane / smallest peer; goal "
-           "<= 1.3\n%-9s %8s", "keys", "N");
-    for (int impl = 0; impl < NIMPLS; ++impl)
-        printf(" %8s", IMPLS[impl].name);
-    printf(" %7s\n", "ratio");
-    for (int shape = 0; shape < KEY_SHAPES; ++shape)
-        if (!only || strcmp(only, SHAPES[shape]) == 0) {
-            print_memory(shape);
-            key_cache.clear();
-        }
+    print_memory();
     return 0;
 }

@@ -6,7 +6,11 @@
 # lists: the 32-bit tests run on libc6:i386 (the loader at
 # /lib/ld-linux.so.2) and on Debian's i386 Regina, which
 # tools/i386_regina.sh downloads and unpacks without installing it, and the
-# Windows DLLs' tests run under wine32:i386 and wine64. With
+# Windows DLLs' tests run under wine32:i386 and wine64. So it does for
+# bench, whose 32-bit store_bench links i386 Google Benchmark and Abseil's
+# i386 runtime libraries (its development package would remove the amd64
+# one), and whose 32-bit old-against-new run loads libraries built against
+# that unpacked Regina. With
 # --list it only prints the target's packages, one a line (the README's
 # lists are checked against these).
 #   tools/deps.sh [--list] check|demo|bench|fuzz|win32|win64
@@ -30,7 +34,8 @@ case "$target" in
                binutils-mingw-w64-x86-64 wine wine32:i386 wine64
                build-essential debhelper dpkg-dev fakeroot pkg-config groff-base" ;;
   bench) want="cmake g++ g++-multilib libregina3-dev regina-rexx libbenchmark-dev valgrind
-               wamerican gnuplot-nox time libboost1.81-dev libabsl-dev robin-map-dev" ;;
+               wamerican gnuplot-nox time libboost1.81-dev libabsl-dev robin-map-dev
+               libc6:i386 libbenchmark-dev:i386 libabsl20220623:i386" ;;
   fuzz)  want="cmake g++ libregina3-dev libgtest-dev clang libclang-rt-14-dev" ;;
   win32) want="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 libregina3-dev" ;;
   win64) want="cmake g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libregina3-dev" ;;
@@ -43,7 +48,7 @@ fi
 
 add_i386=""
 update=""
-if [ "$target" = check ]; then
+if [ "$target" = check ] || [ "$target" = bench ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     add_i386="dpkg --add-architecture i386"
     update=yes
