@@ -4,7 +4,8 @@
 #               run every test
 #   make demo   run the word-frequency example, array against stem
 #   make bench  run the benchmarks: C level (the store against hash maps
-#               in 64 and 32 bits, crafted keys in both, threads),
+#               and this tree's library against KOVANE_BASELINE's, default
+#               HEAD, in 64 and 32 bits, crafted keys in both, threads),
 #               then REXX, and stems against arrays in Debian's regina and
 #               in KOVANE_REGINA's (figures in build/bench)
 #   make fuzz   run both fuzz targets for FUZZ_SECONDS each (default 600),
@@ -75,6 +76,7 @@ bench:
 	$(MAKE) all CMAKE_ARGS="-DKOVANE_BENCH=ON"
 	$(BUILD)/store_bench
 	$(BUILD)/store_bench_m32
+	bench/old_new.sh $(BUILD)
 	$(BUILD)/thread_bench $(BUILD)/libkovane.so kovane $(BUILD)/libkovane_mutex.so mutex
 	$(BUILD)/crafted_bench
 	$(BUILD)/crafted_bench_m32

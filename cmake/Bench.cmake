@@ -96,3 +96,21 @@ add_custom_command(OUTPUT crafted_bench_m32
 add_custom_target(crafted_bench_m32_build ALL
   DEPENDS ${CMAKE_BINARY_DIR}/crafted_bench_m32)
 
+# Two builds of the library, old and new, timed side by side in one
+# process (bench/old_new.sh builds the old one from a git revision); the
+# tool loads them with dlopen, so it links neither. Once more for 32 bits,
+# to load the two libraries built with -m32.
+add_executable(old_new_bench bench/old_new_bench.cpp)
+target_include_directories(old_new_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench
+  ${CMAKE_SOURCE_DIR}/store ${CMAKE_SOURCE_DIR}/tests ${REXXSAA_INCLUDE_DIR})
+target_link_libraries(old_new_bench PRIVATE ${CMAKE_DL_LIBS})
+add_custom_command(OUTPUT old_new_bench_m32
+  COMMAND ${CMAKE_CXX_COMPILER} -m32 -O2 -DNDEBUG -std=c++17
+          -I${CMAKE_SOURCE_DIR}/bench -I${CMAKE_SOURCE_DIR}/store
+          -I${CMAKE_SOURCE_DIR}/tests -I${REXXSAA_INCLUDE_DIR}
+          bench/old_new_bench.cpp -ldl -o ${CMAKE_BINARY_DIR}/old_new_bench_m32
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  DEPENDS bench/old_new_bench.cpp bench/keys.h
+  COMMENT "Building old_new_bench_m32")
+add_custom_target(old_new_bench_m32_build ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/old_new_bench_m32)
