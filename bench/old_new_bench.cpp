@@ -283,7 +283,8 @@ void run_group(const Api &old_lib, const Api &new_lib, int shape, size_t n, int 
 {
     Keys k;
     make_keys(shape, n, &k);
-    one_round(old_lib, k); // faults the heap in for both
+    one_round(old_lib, k); // untimed: faults the heap and code in
+    one_round(new_lib, k);
     std::vector<Round> olds, news;
     for (int i = 0; i < rounds; ++i) {
         olds.push_back(one_round(old_lib, k));
