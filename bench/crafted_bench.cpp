@@ -151,9 +151,9 @@ void spread_at_a_million()
 {
     const char *shapes[] = {"customer_account_%d", "customer%07d", "record-%d",
                             "user_id_%08d"};
-    printf("\nIndex spread at 10^6 keys; goals: mean probe <= 1.6, longest run "
-           "<= 64\n%-22s %10s %12s %6s\n", "keys", "mean probe", "longest run",
-           "slots");
+    printf("\nIndex spread at 10^6 keys, in groups a search reads; goals: mean "
+           "<= SPREAD_MEAN, longest <= SPREAD_LONGEST\n%-22s %10s %12s %8s\n", "keys",
+           "mean probe", "longest", "groups");
     for (const char *shape : shapes) {
         hash_table *t = kovane_new();
         char buf[64];
@@ -165,9 +165,9 @@ void spread_at_a_million()
         }
         const key_index *ix = index_of(t);
         index_spread s = spread_of(ix);
-        bool ok = s.mean_probe <= 1.6 && s.longest_run <= 64;
-        printf("%-22s %10.3f %12u %6u %s\n", shape, s.mean_probe, s.longest_run,
-               ix ? ix->mask + 1 : 0, ok ? "ok" : "OVER");
+        bool ok = s.mean_probe <= SPREAD_MEAN && s.longest_probe <= SPREAD_LONGEST;
+        printf("%-22s %10.3f %12u %8u %s\n", shape, s.mean_probe, s.longest_probe,
+               ix ? ix->group_mask + 1 : 0, ok ? "ok" : "OVER");
         kovane_delete(t);
     }
 }

@@ -8,8 +8,9 @@
  * when its length is 0; an entry never moves once linked; `key` follows
  * `next` directly, so an entry is found from the address of its key
  * descriptor; an entry's bucket names the chain that holds it. A 64-bit
- * entry also carries its link number, which only the index reads and
- * writes (ENTRY_KNOWS_LINK); the header is no larger for it.
+ * entry also carries the index slot of its chain's newer entry, which only
+ * the index reads and writes (ENTRY_KNOWS_LINK); the header is no larger
+ * for it.
  */
 #ifndef KOVANE_ENTRY_H
 #define KOVANE_ENTRY_H
@@ -29,10 +30,11 @@ struct hash_entry {
     RXSTRING value;     /* strptr NULL exactly when strlength is 0 */
     int32_t bucket;     /* index of the chain that holds this entry */
 #if UINTPTR_MAX > 0xFFFFFFFFu
-    /* In what would be padding: the entry's link in its table's index
-       while the index works (index.h), so that a walk finds the links
-       ahead of it without a search. 32-bit entries have no room. */
-    uint32_t link;
+    /* In what would be padding, while its table's index works
+       (index.h): the index slot of the entry just before this one in
+       its chain, so that a drop finds it without walking the chain.
+       32-bit entries have no room; their index keeps it. */
+    uint32_t newer_slot;
 #define ENTRY_KNOWS_LINK 1
 #endif
 };

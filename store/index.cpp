@@ -3,15 +3,21 @@
  * table's lookup index (index.h). It is built when a new key is linked
  * into a chain that has grown to INDEX_CHAIN_TRIGGER entries, and from
  * then on follows every key that is linked or unlinked. Only sets
- * allocate for it or move its slots: lookups, walks and drops never build,
- * grow or reseed it. When memory for it cannot be had, it is set aside
- * (its arrays freed, the header kept to count entries) and the chains
- * serve; the next attempt waits until the count has doubled, so a table
- * short of memory never repeats O(N) work on every set. A reseed, too, is
- * O(N) and waits for the count to double again. Nothing here ever makes an
- * operation fail or changes what it returns. A walk step of a large table
- * writes only the header's look-ahead (index_walk_ahead), whose links are
- * live or none: the unlink of a link it names starts it again there.
+ * allocate for it or fill its groups: lookups, walks and drops never
+ * build, grow or reseed it. Every fill places all entries again from the
+ * chains, which are the truth, so a fill also sets every entry's newer
+ * slot and every chain's last entry; a fill that does not double the
+ * groups (a reseed, or renewing the overflow marks once the budget is
+ * spent) reuses the same array and allocates nothing. Whether a set
+ * allocates depends on the count alone: the groups double when the count
+ * passes 7/8 of their slots. When memory for them cannot be had, the
+ * index is set aside (its groups freed, the header kept to count entries)
+ * and the chains serve; the next attempt waits until the count has
+ * doubled, so a table short of memory never repeats O(N) work on every
+ * set. A reseed, too, waits for the count to double again. Nothing here
+ * ever makes an operation fail or changes what it returns. A walk step
+ * of a large table writes only the header's scouts (index_walk_ahead),
+ * which stand on live entries: the unlink of one moves its scout on.
  */
 #include "compat.h"
 
@@ -22,47 +28,107 @@
 #include <string.h>
 
 #ifdef KOVANE_TEST_HOOKS
-enum { MIN_SLOTS = 8, MIN_LINKS = 4 }; /* growth within a few keys */
-uint32_t index_run_bound = 384;
+enum { MIN_GROUPS = 2 }; /* growth within a few keys */
+uint32_t index_run_bound = INDEX_RUN_BOUND_DEFAULT;
 uint32_t index_max_count = INDEX_MAX_COUNT;
 #else
-enum { MIN_SLOTS = 2048, MIN_LINKS = 1024 }; /* no growth before ~1,500 keys */
+enum { MIN_GROUPS = 256 }; /* no growth before ~1,500 keys */
 #endif
 
-/* Puts an entry into the first free slot of its probe run; returns how
-   far past its home slot it went. */
-static uint32_t slot_put(index_slot *slots, uint32_t mask, uint32_t h,
-                         uint32_t link, hash_entry *e)
+/* Chains a fill goes down side by side, so that the entries it reads
+   next are asked for while it places others. */
+enum { FILL_LANES = 16 };
+
+/* The walk's scouts: two move at each step, in turn, and none is sent to
+   a chain more than SCOUT_WINDOW chains past the walk's, so that what
+   they bring is still in the cache when the walk gets there. Measured at
+   10^5 to 3 x 10^6 keys against 8 to 32 scouts, 1 to 4 moves and windows
+   of 4 to 16 chains. */
+enum { SCOUT_MOVES = 2, SCOUT_WINDOW = 8 };
+
+/* Slots a drop may leave marked before the marks are renewed: up to
+   15/16 of the slots taken or passed over. */
+static uint32_t budget_ceiling(uint32_t groups)
 {
-    uint32_t i = h & mask;
-    while (slots[i].entry)
-        i = (i + 1) & mask;
-    slots[i].hash = h;
-    slots[i].link = link;
-    slots[i].entry = e;
-    return (i - h) & mask;
+    uint32_t slots = groups * GROUP_SLOTS;
+    return slots - slots / 16;
 }
 
-/* Frees slot `at`, moving later slots of its run back into the hole when
-   their probe starts at or before it, so that no probe is cut short and no
-   tombstone is needed. */
-static void slot_free(key_index *ix, uint32_t at)
+static uint32_t group_count(const key_index *ix) { return ix->group_mask + 1; }
+
+/* Puts e, whose hash is h, into the first free slot of its search, marking
+   the full groups it passes; returns the slot and, through passed, how
+   many groups it passed. */
+static uint32_t slot_put(index_group *groups, uint32_t mask, uint32_t h,
+                         hash_entry *e, uint32_t *passed)
 {
-    uint32_t mask = ix->mask;
-    for (uint32_t j = (at + 1) & mask; ix->slots[j].entry; j = (j + 1) & mask) {
-        uint32_t home = ix->slots[j].hash & mask;
-        if (((j - home) & mask) >= ((j - at) & mask)) {
-            ix->slots[at] = ix->slots[j];
-            at = j;
+    unsigned bit = overflow_bit_of(h);
+    uint32_t g = h & mask;
+    for (uint32_t step = 1;; ++step) {
+        index_group *grp = &groups[g];
+        uint64_t free_slots = group_match(grp, 0);
+        if (free_slots) {
+            unsigned i = lowest_match(free_slots);
+            grp->tag[i] = (unsigned char)tag_of(h);
+            grp->entry[i] = e;
+            *passed = step - 1;
+            return slot_number(g, i);
         }
+        grp->overflow = (unsigned char)(grp->overflow | bit);
+        g = (g + step) & mask;
     }
-    ix->slots[at].entry = NULL;
+}
+
+/* The slot of the entry just before e in its chain (NO_SLOT for a head),
+   and setting it; s is e's slot, or NO_SLOT when the caller does not know
+   it (an entry that has room for it needs none). */
+static uint32_t newer_slot(const key_index *ix, const hash_entry *e,
+                           uint32_t s)
+{
+#ifdef ENTRY_KNOWS_LINK
+    (void)ix, (void)s;
+    return e->newer_slot;
+#else
+    if (s == NO_SLOT)
+        s = index_slot_of(ix, e);
+    return ix->groups[s >> 3].newer[s & 7];
+#endif
+}
+
+static void set_newer_slot(key_index *ix, hash_entry *e, uint32_t s,
+                           uint32_t newer)
+{
+#ifdef ENTRY_KNOWS_LINK
+    (void)ix, (void)s;
+    e->newer_slot = newer;
+#else
+    if (s == NO_SLOT)
+        s = index_slot_of(ix, e);
+    ix->groups[s >> 3].newer[s & 7] = newer;
+#endif
+}
+
+uint32_t index_probe_on(const key_index *ix, const RXSTRING *key, uint32_t h)
+{
+    const unsigned char *k = (const unsigned char *)key->strptr;
+    unsigned tag = tag_of(h), bit = overflow_bit_of(h), place;
+    uint32_t g = h & ix->group_mask;
+    for (uint32_t step = 1; step <= ix->group_mask; ++step) {
+        g = (g + step) & ix->group_mask;
+        const index_group *grp = &ix->groups[g];
+        if (group_search(grp, tag, k, key->strlength, &place))
+            return slot_number(g, place);
+        if (!(grp->overflow & bit))
+            break;
+    }
+    return NO_SLOT;
 }
 
 static KOVANE_ALWAYS_INLINE hash_entry *find(const key_index *ix,
                                              const RXSTRING *key)
 {
-    return ix->slots[index_probe(ix, key, index_hash(ix, key))].entry;
+    uint32_t slot;
+    return index_search(ix, key, index_hash(ix, key), &slot);
 }
 
 /* Keys past 16 bytes: their hash is a call, which would otherwise make
@@ -82,170 +148,138 @@ hash_entry *index_find(const key_index *ix, const RXSTRING *key)
 
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
 {
-    uint32_t i = index_hash(ix, &e->key) & ix->mask;
-    while (ix->slots[i].entry != e)
-        i = (i + 1) & ix->mask;
-    return i;
-}
-
-/* A link for a new entry, growing the array when none is free; NO_LINK
-   when it cannot grow. */
-static uint32_t link_take(key_index *ix)
-{
-    uint32_t l = ix->free_link;
-    if (l != NO_LINK) {
-        ix->free_link = ix->links[l].older;
-        return l;
+    uint32_t h = index_hash(ix, &e->key), g = h & ix->group_mask;
+    unsigned tag = tag_of(h);
+    for (uint32_t step = 1;; ++step) {
+        const index_group *grp = &ix->groups[g];
+        for (uint64_t m = group_match(grp, tag); m; m &= m - 1)
+            if (grp->entry[lowest_match(m)] == e)
+                return slot_number(g, lowest_match(m));
+        g = (g + step) & ix->group_mask;
     }
-    if (ix->link_used == ix->link_cap) {
-        if (ix->link_cap >= MAX_LINKS)
-            return NO_LINK;
-        uint32_t cap = ix->link_cap * 2;
-        void *grown = mem_realloc(ix->links, (size_t)cap * sizeof(chain_link));
-        if (!grown)
-            return NO_LINK;
-        ix->links = (chain_link *)grown;
-        ix->link_cap = cap;
-    }
-    return ix->link_used++;
 }
 
-/* Mirrors linking e at the head of its chain. */
-static void link_push(key_index *ix, hash_entry *e, uint32_t l)
-{
-    uint32_t b = (uint32_t)e->bucket, head = ix->newest[b];
-#ifdef ENTRY_KNOWS_LINK
-    e->link = l;
-#endif
-    ix->links[l].entry = e;
-    ix->links[l].newer = NO_LINK;
-    ix->links[l].older = head;
-    if (head != NO_LINK)
-        ix->links[head].newer = l;
-    else
-        ix->oldest[b] = l;
-    ix->newest[b] = l;
-}
-
-/* Mirrors unlinking e, whose link is l, from its chain; returns the entry
-   just before it in the chain, NULL when it was the head. */
-static hash_entry *link_pop(key_index *ix, hash_entry *e, uint32_t l)
-{
-    uint32_t b = (uint32_t)e->bucket;
-    chain_link *cl = &ix->links[l];
-    hash_entry *newer = NULL;
-#ifdef ENTRY_KNOWS_LINK
-    // A walk standing on e goes on from the entry before it; one whose
-    // look-ahead stood on e starts its look-ahead again.
-    if (l == ix->walk_at)
-        ix->walk_at = cl->newer;
-    else if (l == ix->walk_ahead)
-        ix->walk_at = ix->walk_ahead = NO_LINK;
-    for (int i = 0; i < WALK_SCOUTS; ++i)
-        if (ix->scout[i] == l)
-            ix->scout[i] = NO_LINK; // a scout stops where an entry went
-#endif
-    if (cl->newer != NO_LINK) {
-        newer = ix->links[cl->newer].entry;
-        ix->links[cl->newer].older = cl->older;
-    } else {
-        ix->newest[b] = cl->older;
-    }
-    if (cl->older != NO_LINK)
-        ix->links[cl->older].newer = cl->newer;
-    else
-        ix->oldest[b] = cl->newer;
-    cl->entry = NULL;
-    cl->older = ix->free_link;
-    ix->free_link = l;
-    return newer;
-}
-
-static uint32_t power_of_two_at_least(uint32_t n, uint32_t floor)
-{
-    uint32_t c = floor;
-    while (c < n)
-        c *= 2;
-    return c;
-}
-
-/* Frees the arrays and leaves the chains to serve until the count has
-   doubled or, past what an index can hold, fallen back to half of that. */
-static void set_aside(key_index *ix)
-{
-    mem_free(ix->slots);
-    mem_free(ix->links);
-    ix->slots = NULL;
-    ix->links = NULL;
-    ix->mask = ix->link_cap = ix->link_used = 0;
-    ix->free_link = NO_LINK;
-    ix->retry_at = ix->count < INDEX_COUNT_LIMIT / 2 ? 2 * ix->count + 1 : NO_LINK;
-}
-
-/* Puts every entry of the table into the all-free slot array. */
-static void slots_fill(key_index *ix)
-{
-    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
-        for (uint32_t l = ix->newest[b]; l != NO_LINK; l = ix->links[l].older) {
-            hash_entry *e = ix->links[l].entry;
-            slot_put(ix->slots, ix->mask, index_hash(ix, &e->key), l, e);
-        }
-}
-
-/* Sends the walk's scouts home: none stands on a link. */
+/* Sends the walk's scouts home: none stands on an entry. */
 static void scouts_recall(key_index *ix)
 {
     for (int i = 0; i < WALK_SCOUTS; ++i)
-        ix->scout[i] = NO_LINK;
+        ix->scout[i] = NULL;
+    ix->walk_at = NULL;
 }
 
-/* Mirrors the chains in the link array, from link 0 on. */
-static void links_fill(hash_entry *const *heads, key_index *ix)
+/* Places one entry of a fill: e follows the entry placed at slot newer in
+   its chain b (NO_SLOT when e is its head); returns e's slot. */
+static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t newer,
+                         uint32_t b, uint32_t *longest)
 {
-    ix->link_used = 0;
-    ix->free_link = NO_LINK;
-    ix->walk_at = ix->walk_ahead = NO_LINK;
-    scouts_recall(ix);
-    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
-        ix->newest[b] = NO_LINK;
-        uint32_t newer = NO_LINK;
-        for (hash_entry *e = heads[b]; e; e = e->next) {
-            uint32_t l = ix->link_used++;
-            chain_link link = {e, newer, NO_LINK};
-            ix->links[l] = link;
-#ifdef ENTRY_KNOWS_LINK
-            e->link = l;
+    uint32_t passed;
+    uint32_t s = slot_put(ix->groups, ix->group_mask, index_hash(ix, &e->key),
+                          e, &passed);
+    if (passed > *longest)
+        *longest = passed;
+    set_newer_slot(ix, e, s, newer);
+#ifndef ENTRY_KNOWS_LINK
+    if (newer == NO_SLOT)
+        ix->head_slot[b] = s;
 #endif
-            if (newer != NO_LINK)
-                ix->links[newer].older = l;
-            else
-                ix->newest[b] = l;
-            newer = l;
+    if (!e->next)
+        ix->oldest[b] = e;
+    return s;
+}
+
+/* Fills chains first to first + lanes - 1 into the groups, going down
+   them side by side: each round takes one entry of every chain not yet
+   done and asks for the one after it. */
+static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
+                       uint32_t lanes, uint32_t *longest)
+{
+    hash_entry *at[FILL_LANES];
+    uint32_t newer[FILL_LANES];
+    for (uint32_t j = 0; j < lanes; ++j) {
+        at[j] = heads[first + j];
+        newer[j] = NO_SLOT;
+        ix->oldest[first + j] = NULL;
+#ifndef ENTRY_KNOWS_LINK
+        ix->head_slot[first + j] = NO_SLOT;
+#endif
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (uint32_t j = 0; j < lanes; ++j) {
+            hash_entry *e = at[j];
+            if (!e)
+                continue;
+            at[j] = e->next;
+            KOVANE_PREFETCH(e->next);
+            newer[j] = fill_one(ix, e, newer[j], first + j, longest);
+            more = more || at[j];
         }
-        ix->oldest[b] = newer;
     }
 }
 
-/* Allocates the arrays for ix->count entries and fills them from the
+/* Places every entry of the table into the all-free groups and renews
+   the budget; returns how many groups the farthest-placed entry passed. */
+static uint32_t groups_fill(hash_entry *const *heads, key_index *ix)
+{
+    uint32_t longest = 0;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; b += FILL_LANES) {
+        uint32_t left = TABLE_BUCKETS - b, lanes = FILL_LANES;
+        fill_lanes(heads, ix, b, left < lanes ? left : lanes, &longest);
+    }
+    ix->budget = budget_ceiling(group_count(ix)) - ix->count;
+    scouts_recall(ix);
+    return longest;
+}
+
+/* Empties the groups and fills them again, in the same array. */
+static uint32_t groups_refill(hash_entry *const *heads, key_index *ix)
+{
+    memset(ix->groups, 0, (size_t)group_count(ix) * sizeof(index_group));
+    return groups_fill(heads, ix);
+}
+
+static uint32_t groups_for(uint32_t count)
+{
+    uint32_t g = MIN_GROUPS;
+    while (index_grow_at(g) / 2 < count)
+        g *= 2;
+    return g;
+}
+
+/* Frees the groups and leaves the chains to serve until the count has
+   doubled or, past what an index can hold, fallen back to half of that. */
+static void set_aside(key_index *ix)
+{
+    mem_free_aligned(ix->groups, sizeof(index_group));
+    ix->groups = NULL;
+    ix->group_mask = 0;
+    scouts_recall(ix);
+    ix->retry_at = ix->count < INDEX_COUNT_LIMIT / 2 ? 2 * ix->count + 1 : INDEX_NEVER;
+}
+
+/* Gives the index `groups` new groups, all free, in place of its own;
+   false, with the index as it was, when the memory cannot be had. */
+static bool groups_take(key_index *ix, uint32_t groups)
+{
+    index_group *fresh = (index_group *)mem_zalloc_aligned(
+        (size_t)groups * sizeof(index_group), sizeof(index_group));
+    if (!fresh)
+        return false;
+    mem_free_aligned(ix->groups, sizeof(index_group));
+    ix->groups = fresh;
+    ix->group_mask = groups - 1;
+    return true;
+}
+
+/* Allocates the groups for ix->count entries and fills them from the
    chains, or sets the index aside when the memory cannot be had. */
 static void index_fill(hash_entry *const *heads, key_index *ix)
 {
-    if (ix->count >= INDEX_COUNT_LIMIT) {
+    if (ix->count >= INDEX_COUNT_LIMIT || !groups_take(ix, groups_for(ix->count))) {
         set_aside(ix);
         return;
     }
-    uint32_t slots = power_of_two_at_least(2 * ix->count, MIN_SLOTS);
-    uint32_t links = power_of_two_at_least(ix->count + ix->count / 2, MIN_LINKS);
-    ix->slots = (index_slot *)mem_zalloc((size_t)slots * sizeof(index_slot));
-    ix->links = (chain_link *)mem_alloc((size_t)links * sizeof(chain_link));
-    if (!ix->slots || !ix->links) {
-        set_aside(ix);
-        return;
-    }
-    ix->mask = slots - 1;
-    ix->link_cap = links;
-    links_fill(heads, ix);
-    slots_fill(ix);
+    groups_fill(heads, ix);
 }
 
 void index_build(hash_entry *const *heads, key_index *ix)
@@ -258,191 +292,198 @@ void index_build(hash_entry *const *heads, key_index *ix)
     index_fill(heads, ix);
 }
 
-/* Doubles the slot array; false when the memory cannot be had. */
-static bool slots_grow(key_index *ix)
-{
-    uint32_t slots = ix->mask + 1;
-    if (slots >= MAX_SLOTS)
-        return false;
-    index_slot *grown =
-        (index_slot *)mem_zalloc((size_t)slots * 2 * sizeof(index_slot));
-    if (!grown)
-        return false;
-    for (uint32_t i = 0; i < slots; ++i)
-        if (ix->slots[i].entry)
-            slot_put(grown, 2 * slots - 1, ix->slots[i].hash, ix->slots[i].link,
-                     ix->slots[i].entry);
-    mem_free(ix->slots);
-    ix->slots = grown;
-    ix->mask = 2 * slots - 1;
-    return true;
-}
-
-/* Places every slot again under a fresh seed, in the same array: keys
-   that crowd one run under one seed spread under another. */
-static void slots_reseed(key_index *ix)
+/* Fills the groups again under a fresh seed: keys that crowd one search
+   under one seed spread under another. */
+static void groups_reseed(hash_entry *const *heads, key_index *ix)
 {
     ix->seed = hash_seed_fresh();
-    memset(ix->slots, 0, (size_t)(ix->mask + 1) * sizeof(index_slot));
-    slots_fill(ix);
+    groups_refill(heads, ix);
     ++ix->reseeds;
-    ix->reseed_at = ix->count <= NO_LINK / 2 ? 2 * ix->count : NO_LINK;
+    ix->reseed_at = ix->count <= INDEX_NEVER / 2 ? 2 * ix->count : INDEX_NEVER;
 }
 
-/* Records a new entry whose free slot is `at`; false when memory for the
-   index ran out. The slot array doubles past 3/4 full; when it cannot,
-   filling goes on up to 7/8. Returns through run how far past its home
-   slot the entry went. */
-static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t at,
-                      uint32_t *run)
+/* Records e, new at the head of its chain, in the groups; returns how
+   many groups it passed. */
+static uint32_t index_add(key_index *ix, hash_entry *e, uint32_t h)
 {
-    uint32_t slots = ix->mask + 1;
-    uint32_t l = link_take(ix);
-    if (l == NO_LINK)
-        return false;
-    if (ix->count > slots / 4 * 3) {
-        if (slots_grow(ix))
-            at = NO_LINK;
-        else if (ix->count > slots - slots / 8)
-            return false;
-    }
-    link_push(ix, e, l);
-    if (at == NO_LINK) {
-        *run = slot_put(ix->slots, ix->mask, h, l, e);
+    uint32_t passed, b = (uint32_t)e->bucket;
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, e, &passed);
+    set_newer_slot(ix, e, s, NO_SLOT);
+    if (e->next) {
+#ifdef ENTRY_KNOWS_LINK
+        set_newer_slot(ix, e->next, NO_SLOT, s);
+#else
+        set_newer_slot(ix, e->next, ix->head_slot[b], s);
+#endif
     } else {
-        index_slot slot = {h, l, e};
-        ix->slots[at] = slot;
-        *run = (at - h) & ix->mask;
+        ix->oldest[b] = e;
     }
-    return true;
+#ifndef ENTRY_KNOWS_LINK
+    ix->head_slot[b] = s;
+#endif
+    --ix->budget;
+    return passed;
 }
 
 void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
-                  uint32_t h, uint32_t at)
+                  uint32_t h)
 {
     ++ix->count;
-    if (!ix->slots) {
+    if (!ix->groups) {
         // Too large when set aside: wait for the count to halve.
-        bool shrunk = ix->retry_at == NO_LINK && ix->count <= INDEX_COUNT_LIMIT / 2;
+        bool shrunk = ix->retry_at == INDEX_NEVER && ix->count <= INDEX_COUNT_LIMIT / 2;
         if (ix->count >= ix->retry_at || shrunk)
             index_fill(heads, ix);
         return;
     }
-    uint32_t run = 0;
-    if (!index_add(ix, e, h, at, &run))
-        set_aside(ix);
-    else if (run > INDEX_RUN_BOUND && ix->count >= ix->reseed_at)
-        slots_reseed(ix);
+    uint32_t passed;
+    if (ix->count > index_grow_at(group_count(ix))) {
+        // The groups double, and every entry is placed anew, e with them.
+        if (group_count(ix) >= MAX_GROUPS || !groups_take(ix, 2 * group_count(ix))) {
+            set_aside(ix);
+            return;
+        }
+        passed = groups_fill(heads, ix);
+    } else if (ix->budget == 0) {
+        // Drops left too many stale marks: placing every entry again, e
+        // with them, leaves only the marks of the keys there now.
+        passed = groups_refill(heads, ix);
+        ++ix->renewals;
+    } else {
+        passed = index_add(ix, e, h);
+    }
+    if (passed > INDEX_RUN_BOUND && ix->count >= ix->reseed_at)
+        groups_reseed(heads, ix);
 }
 
-/* The walk's cursor for the entry before the one of link l, in bucket b. */
-static RXSTRING *link_walk_before(const key_index *ix, uint32_t l, uint32_t b)
+/* The walk's cursor for the entry before chain b's head: the last entry of
+   the nearest non-empty chain below, or NULL when there is none. */
+static RXSTRING *before_chain(const key_index *ix, uint32_t b)
 {
-    uint32_t newer = ix->links[l].newer;
-    if (newer != NO_LINK)
-        return &ix->links[newer].entry->key;
-    // First of its chain: the walk came from the last entry of the nearest
-    // non-empty chain below.
     for (uint32_t i = b; i-- > 0;)
-        if (ix->oldest[i] != NO_LINK)
-            return &ix->links[ix->oldest[i]].entry->key;
+        if (ix->oldest[i])
+            return &ix->oldest[i]->key;
     return NULL;
 }
 
 RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e)
 {
-    uint32_t l = ix->slots[index_slot_of(ix, e)].link;
-    return link_walk_before(ix, l, (uint32_t)e->bucket);
+    uint32_t newer = newer_slot(ix, e, NO_SLOT);
+    if (newer != NO_SLOT)
+        return &slot_entry(ix, newer)->key;
+    return before_chain(ix, (uint32_t)e->bucket);
+}
+
+/* Frees slot s. Its group's budget share comes back only when no key
+   searched past the group: a marked group's mark outlives the key. */
+static void slot_free(key_index *ix, uint32_t s)
+{
+    index_group *grp = &ix->groups[s >> 3];
+    grp->tag[s & 7] = 0;
+    grp->entry[s & 7] = NULL;
+    if (!grp->overflow)
+        ++ix->budget;
+}
+
+/* Mirrors unlinking e (slot s), whose newer entry's slot is newer, from
+   chain b: the entry after it takes newer as its own, or newer becomes
+   the chain's last. */
+static void chain_forget(key_index *ix, hash_entry *e, uint32_t newer, uint32_t b)
+{
+    hash_entry *older = e->next;
+    if (!older) {
+        ix->oldest[b] = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
+        return;
+    }
+#ifdef ENTRY_KNOWS_LINK
+    set_newer_slot(ix, older, NO_SLOT, newer);
+#else
+    uint32_t older_slot = index_slot_of(ix, older);
+    set_newer_slot(ix, older, older_slot, newer);
+    if (newer == NO_SLOT)
+        ix->head_slot[b] = older_slot;
+#endif
+}
+
+/* Before e goes: a scout standing on it goes on down its chain, and a
+   walk standing on it goes on from the entry before it in the chain,
+   where its caller moves it (or starts again, when e was the head). */
+static void scouts_forget(key_index *ix, const hash_entry *e,
+                          const hash_entry *newer)
+{
+    for (int i = 0; i < WALK_SCOUTS; ++i)
+        if (ix->scout[i] == e)
+            ix->scout[i] = e->next;
+    if (ix->walk_at == e) {
+        if (newer)
+            ix->walk_at = newer;
+        else
+            scouts_recall(ix);
+    }
 }
 
 hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before)
 {
-    hash_entry *e = ix->slots[at].entry;
-    uint32_t l = ix->slots[at].link;
+    hash_entry *e = slot_entry(ix, at);
+    uint32_t b = (uint32_t)e->bucket, newer = newer_slot(ix, e, at);
+    hash_entry *newer_entry = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
     if (before)
-        *before = link_walk_before(ix, l, (uint32_t)e->bucket);
-    hash_entry *newer = link_pop(ix, e, l);
+        *before = newer_entry ? &newer_entry->key : before_chain(ix, b);
+#ifndef ENTRY_KNOWS_LINK
+    if (!e->next && newer == NO_SLOT)
+        ix->head_slot[b] = NO_SLOT;
+#endif
+    chain_forget(ix, e, newer, b);
+    if (ix->walk_at)
+        scouts_forget(ix, e, newer_entry);
     slot_free(ix, at);
     --ix->count;
-    return newer;
+    return newer_entry;
 }
 
-#ifdef ENTRY_KNOWS_LINK
-/* The link after l in walk order, given l's bucket (which follows the
-   link into the next non-empty chain); NO_LINK past the last. */
-static uint32_t link_after(const key_index *ix, uint32_t l, uint32_t *bucket)
+/* Moves one scout, in turn, one entry down its chain, asking for the
+   entry it moves to; an idle one is first sent to the next chain past the
+   last one sent to, within the window. A scout moves every WALK_SCOUTS /
+   SCOUT_MOVES steps, so that the entry it asked for has that many steps
+   to arrive: the scouts' entries are read side by side, not one after
+   another, which is what lets a walk of a large table go faster than its
+   memory's latency. */
+static void scouts_step(key_index *ix, hash_entry *const *heads,
+                        uint32_t walk_bucket)
 {
-    uint32_t older = ix->links[l].older;
-    if (older != NO_LINK)
-        return older;
-    for (uint32_t b = *bucket + 1; b < TABLE_BUCKETS; ++b)
-        if (ix->newest[b] != NO_LINK) {
-            *bucket = b;
-            return ix->newest[b];
-        }
-    return NO_LINK;
-}
-
-/* Moves one scout, in turn, one link down its chain, asking for the entry
-   it leaves; an idle one is first sent to the next chain past the last
-   one sent to, no further than WALK_SCOUTS chains past the walk's. A
-   scout moves every WALK_SCOUTS steps, so that the link it reads has
-   that many steps to arrive: the scouts' links are read side by side,
-   not one after another, which is what lets a walk of a large table go
-   faster than its memory's latency. */
-static void scouts_step(key_index *ix, uint32_t walk_bucket)
-{
-    uint32_t i = ix->scout_turn++ % WALK_SCOUTS, l = ix->scout[i];
-    while (l == NO_LINK && ix->scouted + 1 < TABLE_BUCKETS &&
-           ix->scouted < walk_bucket + 2 * WALK_SCOUTS) {
-        ++ix->scouted;
-        l = ix->newest[ix->scouted];
+    uint32_t i = ix->scout_turn++ % WALK_SCOUTS;
+    hash_entry *e = ix->scout[i];
+    if (e) {
+        e = e->next;
+    } else {
+        while (!e && ix->scouted + 1 < TABLE_BUCKETS &&
+               ix->scouted < walk_bucket + SCOUT_WINDOW)
+            e = heads[++ix->scouted];
     }
-    if (l == NO_LINK)
-        return;
-    const chain_link *cl = &ix->links[l];
-    KOVANE_PREFETCH(cl->entry);
-    ix->scout[i] = cl->older;
-}
-
-void index_walk_ahead(key_index *ix, const hash_entry *from,
-                      const hash_entry *n)
-{
-    // Two links a step while the gap builds up, one once it is there.
-    // The links are read one after another: a step that starts again
-    // reads one, so that walks taking turns on one table, which start
-    // again at every step, wait on no more than that.
-    uint32_t ahead = ix->walk_ahead, bucket = ix->walk_bucket;
-    uint32_t gap = ix->walk_gap, reads = 2;
-    if (!from || from->link != ix->walk_at) {
-        ahead = n->link;
-        bucket = (uint32_t)n->bucket;
-        gap = 0;
-        reads = 1;
-        scouts_recall(ix);
-        ix->scouted = bucket;
-    } else if (gap > 0) {
-        --gap;
-    }
-    scouts_step(ix, (uint32_t)n->bucket);
-    for (; reads > 0 && gap < WALK_AHEAD && ahead != NO_LINK; --reads, ++gap)
-        ahead = link_after(ix, ahead, &bucket);
-    ix->walk_at = n->link;
-    ix->walk_ahead = ahead;
-    ix->walk_bucket = bucket;
-    ix->walk_gap = gap;
-    if (ahead != NO_LINK) {
-        const char *e = (const char *)ix->links[ahead].entry;
+    ix->scout[i] = e;
+    if (e) {
         KOVANE_PREFETCH(e);
-        KOVANE_PREFETCH(e + sizeof(hash_entry) - 1);
+        KOVANE_PREFETCH((const char *)e + sizeof(hash_entry) - 1);
     }
 }
-#endif
+
+void index_walk_ahead(key_index *ix, hash_entry *const *heads,
+                      const hash_entry *from, const hash_entry *n)
+{
+    // A step that does not go on from the last one starts the scouts
+    // again at n's chain: walks taking turns on one table wait on no
+    // more than that.
+    if (!from || from != ix->walk_at) {
+        scouts_recall(ix);
+        ix->scouted = (uint32_t)n->bucket;
+    }
+    ix->walk_at = n;
+    for (int i = 0; i < SCOUT_MOVES; ++i)
+        scouts_step(ix, heads, (uint32_t)n->bucket);
+}
 
 void index_release(key_index *ix)
 {
-    mem_free(ix->slots);
-    mem_free(ix->links);
-    ix->slots = NULL;
-    ix->links = NULL;
+    mem_free_aligned(ix->groups, sizeof(index_group));
+    ix->groups = NULL;
 }

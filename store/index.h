@@ -2,32 +2,37 @@
  * index.h - the lookup index that a large table keeps beside its 1013
  * chains. The chains stay the truth: they hold the entries, decide the
  * walk order and never change shape because of the index. The index only
- * finds things faster: an open-addressed slot array (linear probing, a
- * power of two of slots, never more than 3/4 full, no tombstones) maps a
- * key's hash to its entry, and a link array mirrors every chain as a
- * doubly linked list, so that an entry's predecessor in its chain, and
- * each chain's last entry, are reached without walking a chain.
+ * finds things faster: an open-addressed array of groups, each one cache
+ * line of seven slots whose one-byte hash tags sit together in a word, so
+ * that one load tells which slots of a group may hold a key and whether
+ * its search must go on to another group (the group's overflow marks).
+ * Every entry also knows the slot of the entry just before it in its
+ * chain, and the index keeps each chain's last entry, so that an entry's
+ * predecessor, and so its unlinking, is reached without walking a chain.
  *
  * The index knows nothing of where its header is kept, and calls nothing
  * of the table's (it builds on entry.h and hash.h only): the table makes
  * the header, links and unlinks its own chains, and tells the index what
- * it did. The index reads the chains, from their heads, only to fill
- * itself. Its hash is keyed with a
- * seed of its own (hash.h), drawn when the index is built; a set that
- * meets a probe run longer than INDEX_RUN_BOUND rebuilds the slots under a
- * fresh seed, at most once per doubling of the count. The index is a
- * cache: whenever its memory cannot be had it is set aside (slots NULL,
- * "degraded") and the chains serve, with the same results; the header
- * then only counts entries, and a later set builds the arrays again once
- * the count has doubled, or, when it was set aside for being too large,
- * once the count has fallen to half the most it can hold.
+ * it did. The index reads the chains, from their heads, to fill itself.
+ * Its hash is keyed with a seed of its own (hash.h), drawn when the index
+ * is built; a set that meets a probe longer than INDEX_RUN_BOUND groups
+ * fills the groups again under a fresh seed, at most once per doubling of
+ * the count. The index is a cache: whenever its memory cannot be had it is
+ * set aside (groups NULL, "degraded") and the chains serve, with the same
+ * results; the header then only counts entries, and a later set builds
+ * the groups again once the count has doubled, or, when it was set aside
+ * for being too large, once the count has fallen to half the most it can
+ * hold.
  *
- * Invariants while slots is not NULL: every entry of the table has exactly
- * one slot and one link, and each slot's link names the same entry; a
- * free link's entry is NULL; at least one slot is free, so a probe always
- * ends; count is the number of entries, in degraded mode too; a 64-bit
- * entry's link field names its link; the links of the walk's look-ahead
- * and of its scouts are live or NO_LINK.
+ * Invariants while groups is not NULL: every entry of the table has
+ * exactly one slot, whose tag is its hash's and is never 0 (a free slot's
+ * tag); a key whose search passes a group it was not placed in has set
+ * that group's overflow mark for it; at most 7/8 of the slots are taken,
+ * so an insertion always finds a free one; each entry's newer slot names
+ * the slot of the entry just before it in its chain, or NO_SLOT for a
+ * chain's head; oldest names each chain's last entry, NULL for an empty
+ * chain; count is the number of entries, in degraded mode too; the walk's
+ * scouts stand on live entries or none.
  */
 #ifndef KOVANE_INDEX_H
 #define KOVANE_INDEX_H
@@ -37,66 +42,82 @@
 #include "entry.h"
 #include "hash.h"
 
-const uint32_t NO_LINK = 0xFFFFFFFFu;
+#include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+/* No slot: a chain's head has no newer entry. A slot number is its group's
+   number times 8 plus its place in the group (0 to 6), so 7 never ends a
+   real one. */
+const uint32_t NO_SLOT = 0xFFFFFFFFu;
+/* A count no index reaches: retry_at and reseed_at when never. */
+const uint32_t INDEX_NEVER = 0xFFFFFFFFu;
 /* Chains a large table's walk reads ahead at once (index_walk_ahead). */
-enum { WALK_SCOUTS = 4 };
+enum { WALK_SCOUTS = 16 };
+enum { GROUP_SLOTS = 7 };
 
-/* 16 bytes in 64 bits, 12 in 32: the hash is kept so that a probe rarely
-   reads an entry that is not the one sought, and slots move without
-   reading keys. */
-struct index_slot {
-    uint32_t hash;     /* index_hash of the entry's key */
-    uint32_t link;     /* the entry's link */
-    hash_entry *entry; /* NULL: the slot is free */
+/* One cache line. The tag bytes and the overflow byte are read as one
+   little-endian word, tag i in byte i (every target is little-endian). */
+struct index_group {
+    unsigned char tag[GROUP_SLOTS]; /* 0: the slot is free */
+    /* Bit k set: a key whose overflow bit is k searched past this group
+       when it was placed; cleared only when the groups are filled again. */
+    unsigned char overflow;
+    hash_entry *entry[GROUP_SLOTS];
+#ifndef ENTRY_KNOWS_LINK
+    /* Entries of 32 bits have no room: the slot of the entry just before
+       each one in its chain, or NO_SLOT. */
+    uint32_t newer[GROUP_SLOTS];
+#endif
 };
 
-struct chain_link {
-    hash_entry *entry; /* NULL while the link is free */
-    uint32_t newer; /* link of the entry just before in the chain, or NO_LINK */
-    uint32_t older; /* link of entry->next, or NO_LINK; next free link when free */
-};
+KOVANE_STATIC_ASSERT(sizeof(index_group) == 64, "a group is one cache line");
 
 struct key_index {
-    index_slot *slots; /* NULL while degraded */
-    chain_link *links;
-    hash_seed seed;     /* keys the slots' hash; zero until built */
-    uint32_t mask;      /* slot count - 1 */
-    uint32_t count;     /* entries in the table */
-    uint32_t link_cap;  /* links allocated */
-    uint32_t link_used; /* links ever handed out; those below are live or free */
-    uint32_t free_link; /* first free link, or NO_LINK */
+    index_group *groups; /* NULL while degraded */
+    hash_seed seed;      /* keys the groups' hash; zero until built */
+    uint32_t group_mask; /* group count - 1 */
+    uint32_t count;      /* entries in the table */
+    /* Insertions left before the overflow marks are renewed: each takes
+       one, a drop gives its slot back only in a group with no overflow
+       mark, so that stale marks cannot lengthen searches without end. */
+    uint32_t budget;
     uint32_t retry_at;  /* while degraded: count at which a set builds again */
-    uint32_t reseed_at; /* count from which a long run may reseed the slots */
-    uint32_t reseeds;   /* rebuilds under a fresh seed so far */
-    /* Where the last walk step left its look-ahead (index_walk_ahead):
-       the link of the entry it produced, NO_LINK when there is none to go
-       on from; the link ahead of it whose entry was asked for, and that
-       link's bucket; how many places ahead it is thought to be. */
-    uint32_t walk_at, walk_ahead, walk_bucket, walk_gap;
-    /* Scouts of the walk's look-ahead: each goes down one of the next
-       chains after the walk's, a link a step, asking for its entries, so
-       that the walk finds them there (NO_LINK: idle). scouted is the last
-       bucket a scout was sent to. */
-    uint32_t scout[WALK_SCOUTS], scouted, scout_turn;
-    uint32_t newest[TABLE_BUCKETS]; /* link of each chain's head, or NO_LINK */
-    uint32_t oldest[TABLE_BUCKETS]; /* link of each chain's last entry */
+    uint32_t reseed_at; /* count from which a long probe may reseed */
+    uint32_t reseeds;   /* fills under a fresh seed so far */
+    uint32_t renewals;  /* fills that renewed the overflow marks so far */
+    /* The entry the last walk step produced, compared and never read
+       (index_walk_ahead); and its scouts: each goes down one of the next
+       chains after the walk's, an entry a step, asking the cache for the
+       entry it moves to, so that the walk finds them there (NULL: idle).
+       scouted is the last chain a scout was sent to. */
+    const hash_entry *walk_at;
+    hash_entry *scout[WALK_SCOUTS];
+    uint32_t scouted, scout_turn;
+    hash_entry *oldest[TABLE_BUCKETS]; /* each chain's last entry, or NULL */
+#ifndef ENTRY_KNOWS_LINK
+    uint32_t head_slot[TABLE_BUCKETS]; /* each chain head's slot, or NO_SLOT */
+#endif
 };
 
-/* The largest power of two of elements of `size` bytes that one
-   allocation can hold, at most 2^31 so that link numbers and masks fit 32
-   bits (a 32-bit system holds 2^27 to 2^28 of the index's elements). */
-#define POW2_ELEMENTS_FIT(size)                                             \
-    (SIZE_MAX / (size) >= 0x80000000u ? 0x80000000u                         \
-     : SIZE_MAX / (size) >= 0x40000000u ? 0x40000000u                       \
-     : SIZE_MAX / (size) >= 0x20000000u ? 0x20000000u                       \
-     : SIZE_MAX / (size) >= 0x10000000u ? 0x10000000u                       \
-     : SIZE_MAX / (size) >= 0x08000000u ? 0x08000000u : 0x04000000u)
-const uint32_t MAX_SLOTS = POW2_ELEMENTS_FIT(sizeof(index_slot));
-const uint32_t MAX_LINKS = POW2_ELEMENTS_FIT(sizeof(chain_link));
-/* The most entries an index holds: its slot array at most half full when
-   filled, its link array with room for half as many again. */
+/* The most groups one allocation holds, at most 2^28 so that slot
+   numbers stay below 2^31 (a 32-bit system holds 2^26). */
+const uint32_t MAX_GROUPS = SIZE_MAX / sizeof(index_group) >= 0x10000000u
+                                ? 0x10000000u
+                                : (uint32_t)(SIZE_MAX / sizeof(index_group) + 1) / 2;
+
+/* The count past which `groups` groups double: 7/8 of their slots. */
+inline uint32_t index_grow_at(uint32_t groups)
+{
+    uint32_t slots = groups * GROUP_SLOTS;
+    return slots - slots / 8;
+}
+
+/* The most entries an index holds: its groups are filled at most half as
+   full as they grow at. */
 const uint32_t INDEX_MAX_COUNT =
-    MAX_SLOTS / 4 < MAX_LINKS / 2 ? MAX_SLOTS / 4 : MAX_LINKS / 2;
+    (MAX_GROUPS * GROUP_SLOTS - MAX_GROUPS * GROUP_SLOTS / 8) / 2;
 
 /* A chain this long, met when a new key is linked into it, makes the
    table build its index. */
@@ -106,16 +127,18 @@ enum { INDEX_CHAIN_TRIGGER = 3 }; /* small tests and fuzz inputs reach it */
 enum { INDEX_CHAIN_TRIGGER = 8 };
 #endif
 
-/* A new key placed this far past its home slot reseeds the slots. With a
-   uniform hash the farthest any key landed, before each growth at 3/4 full
-   and over five runs to 2^23 slots, was 254 slots. */
+/* A new key placed this many groups past its home group fills the groups
+   again under a fresh seed. With a uniform hash the farthest any key
+   landed, filling to 7/8 before each doubling, over five runs to 2^23
+   slots, was MEASURED groups. */
+enum { INDEX_RUN_BOUND_DEFAULT = 32 };
 #ifdef KOVANE_TEST_HOOKS
 extern uint32_t index_run_bound; /* INDEX_RUN_BOUND; tests lower it */
 extern uint32_t index_max_count; /* INDEX_MAX_COUNT; tests lower it */
 #define INDEX_RUN_BOUND index_run_bound
 #define INDEX_COUNT_LIMIT index_max_count
 #else
-enum { INDEX_RUN_BOUND = 384 };
+#define INDEX_RUN_BOUND INDEX_RUN_BOUND_DEFAULT
 #define INDEX_COUNT_LIMIT INDEX_MAX_COUNT
 #endif
 
@@ -126,20 +149,120 @@ inline uint32_t index_hash(const key_index *ix, const RXSTRING *key)
                        &ix->seed);
 }
 
-/* The slot that holds key (whose index_hash is h) or, when the key is
-   absent, the free slot where it would go: the caller tells the two apart
-   by the slot's entry. */
-inline uint32_t index_probe(const key_index *ix, const RXSTRING *key,
-                            uint32_t h)
+/* A key's tag, never 0, and its overflow bit, taken from bits of its
+   hash that do not choose its home group (below 2^21 groups). */
+inline unsigned tag_of(uint32_t h)
 {
-    size_t n = key->strlength;
-    const unsigned char *k = (const unsigned char *)key->strptr;
-    for (uint32_t i = h & ix->mask;; i = (i + 1) & ix->mask) {
-        const index_slot *s = &ix->slots[i];
-        if (!s->entry || (s->hash == h && s->entry->key.strlength == n &&
-                          same_bytes(key_bytes(s->entry), k, n)))
-            return i;
+    unsigned t = h >> 24;
+    return t + (t == 0);
+}
+
+inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 21 & 7); }
+
+/* The slots of a group whose tag equals tag, as group_bits in which
+   lowest_match finds the first and m &= m - 1 drops it. Where SSE2 is
+   there, one compare of the 8 bytes gives a bit per slot; elsewhere a
+   word's arithmetic gives the high bit of each matching byte. */
+#if defined(__SSE2__)
+typedef uint32_t group_bits;
+
+inline group_bits group_match(const index_group *g, unsigned tag)
+{
+    __m128i word = _mm_loadl_epi64((const __m128i *)(const void *)g->tag);
+    __m128i same = _mm_cmpeq_epi8(word, _mm_set1_epi8((char)tag));
+    return (uint32_t)_mm_movemask_epi8(same) & ((1u << GROUP_SLOTS) - 1);
+}
+
+inline unsigned lowest_match(group_bits m) { return (unsigned)__builtin_ctz(m); }
+#else
+typedef uint64_t group_bits;
+
+const uint64_t BYTES_01 = 0x0101010101010101ull;
+const uint64_t LOW7_BITS = 0x7F7F7F7F7F7F7F7Full;
+const uint64_t TAG_HIGH_BITS = 0x0080808080808080ull; /* bytes 0 to 6 */
+
+inline group_bits group_match(const index_group *g, unsigned tag)
+{
+    uint64_t word;
+    memcpy(&word, g->tag, sizeof word);
+    uint64_t x = word ^ (BYTES_01 * tag);
+    // A byte of x is zero exactly where its own low seven bits plus 0x7F
+    // do not carry into its high bit and that bit was clear too.
+    return ~(((x & LOW7_BITS) + LOW7_BITS) | x | LOW7_BITS) & TAG_HIGH_BITS;
+}
+
+inline unsigned lowest_match(group_bits m)
+{
+#if defined(__GNUC__)
+    // On 32-bit targets a 64-bit count of trailing zeros is a library
+    // call: the two halves are counted apart.
+    uint32_t low = (uint32_t)m;
+    if (sizeof(void *) == 4)
+        return low ? (unsigned)__builtin_ctz(low) >> 3
+                   : 4 + ((unsigned)__builtin_ctz((uint32_t)(m >> 32)) >> 3);
+    return (unsigned)__builtin_ctzll(m) >> 3;
+#else
+    unsigned i = 0;
+    for (; !(m & 0x80); m >>= 8)
+        ++i;
+    return i;
+#endif
+}
+#endif
+
+inline uint32_t slot_number(uint32_t group, unsigned place)
+{
+    return group << 3 | place;
+}
+
+inline hash_entry *slot_entry(const key_index *ix, uint32_t slot)
+{
+    return ix->groups[slot >> 3].entry[slot & 7];
+}
+
+/* The entry of group g that holds key (n bytes at k), whose tag is tag;
+   its place goes to *place. NULL when none does. */
+KOVANE_ALWAYS_INLINE hash_entry *group_search(const index_group *g, unsigned tag,
+                                const unsigned char *k, size_t n,
+                                unsigned *place)
+{
+    for (group_bits m = group_match(g, tag); m; m &= m - 1) {
+        unsigned i = lowest_match(m);
+        hash_entry *e = g->entry[i];
+        if (e->key.strlength == n && same_bytes(key_bytes(e), k, n)) {
+            *place = i;
+            return e;
+        }
     }
+    return NULL;
+}
+
+/* The search past a key's home group, out of line: most keys are found,
+   or found absent, in their home group. */
+uint32_t index_probe_on(const key_index *ix, const RXSTRING *key, uint32_t h);
+
+/* The entry that holds key, whose index_hash is h, and its slot; NULL and
+   NO_SLOT when the key is absent. The groups are visited at 1, 2, 3, ...
+   groups' distance from the last, which reaches every group of a
+   power-of-two count; a search ends at the first group that has no
+   overflow mark for the key, or when it has been through every group. */
+inline hash_entry *index_search(const key_index *ix, const RXSTRING *key,
+                                uint32_t h, uint32_t *slot)
+{
+    uint32_t g = h & ix->group_mask;
+    const index_group *grp = &ix->groups[g];
+    unsigned place;
+    hash_entry *e = group_search(grp, tag_of(h), (const unsigned char *)key->strptr,
+                                 key->strlength, &place);
+    if (e) {
+        *slot = slot_number(g, place);
+        return e;
+    }
+    *slot = NO_SLOT;
+    if (KOVANE_LIKELY(!(grp->overflow & overflow_bit_of(h))))
+        return NULL;
+    *slot = index_probe_on(ix, key, h);
+    return *slot == NO_SLOT ? NULL : slot_entry(ix, *slot);
 }
 
 /* The entry of a working index that holds key, or NULL. */
@@ -151,13 +274,12 @@ hash_entry *index_find(const key_index *ix, const RXSTRING *key);
 void index_build(hash_entry *const *heads, key_index *ix);
 
 /* After the table (chain heads `heads`) linked a new entry e at the head
-   of its chain: records
-   it, growing the index as needed, or rebuilds a set-aside index when its
-   time has come. When the index was working at the search, h is e's
-   index_hash and `at` the free slot the probe ended on. Never fails: when
-   memory runs short the index is set aside and the chains serve. */
+   of its chain: records it, growing the index as needed, or rebuilds a
+   set-aside index when its time has come. When the index was working at
+   the search, h is e's index_hash. Never fails: when memory runs short
+   the index is set aside and the chains serve. */
 void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
-                  uint32_t h, uint32_t at);
+                  uint32_t h);
 
 /* The slot of entry e, which must be in the table; ix must be working. */
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e);
@@ -173,25 +295,23 @@ RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e);
    the first). */
 hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before);
 
-#ifdef ENTRY_KNOWS_LINK
-/* A walk of a table with at least WALK_AHEAD_FROM entries asks the cache,
-   at each step, for the entry WALK_AHEAD places ahead. Below that the
-   entries (about 1 MB of them at 16,384, a common second-level cache)
-   mostly stay in the cache, and a walk was measured no faster with it. */
+/* A walk of a table with at least WALK_AHEAD_FROM entries sends scouts
+   ahead of it. Below that the entries (about 1 MB of them at 16,384, a
+   common second-level cache) mostly stay in the cache, and a walk was
+   measured no faster with them. */
 #ifdef KOVANE_TEST_HOOKS
-enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 4 }; /* every test walk uses it */
+enum { WALK_AHEAD_FROM = 4 }; /* every test walk uses it */
 #else
-enum { WALK_AHEAD = 12, WALK_AHEAD_FROM = 16384 };
+enum { WALK_AHEAD_FROM = 16384 };
 #endif
 
 /* Called by the walk step that produces entry n after entry `from` (NULL
-   for a walk's first step); ix must be working. Only asks the cache for
-   an entry further on, through the links, and remembers where it got to,
-   so that a walk going on from n costs one link per step: a hint that
-   changes no result, whatever was set or dropped between steps. */
-void index_walk_ahead(key_index *ix, const hash_entry *from,
-                      const hash_entry *n);
-#endif
+   for a walk's first step) in the table whose chain heads are `heads`;
+   ix must be working. Only asks the cache for entries further on and
+   remembers where its scouts got to: a hint that changes no result,
+   whatever was set or dropped between steps. */
+void index_walk_ahead(key_index *ix, hash_entry *const *heads,
+                      const hash_entry *from, const hash_entry *n);
 
 /* Frees the index's arrays; the header is the table's to free. */
 void index_release(key_index *ix);

@@ -155,12 +155,12 @@ static STORE_INLINE hash_entry *link_new(hash_table *table,
 static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
                          const RXSTRING *value)
 {
-    uint32_t h = 0, at = 0, bucket;
+    uint32_t h = 0, bucket;
     hash_entry *e;
-    if (ix->slots) {
+    if (ix->groups) {
         h = index_hash(ix, key);
-        at = index_probe(ix, key, h);
-        e = ix->slots[at].entry;
+        uint32_t at;
+        e = index_search(ix, key, h, &at);
         bucket = e ? 0 : bucket_of(key);
     } else {
         bucket = bucket_of(key);
@@ -171,7 +171,7 @@ static int indexed_store(hash_table *table, key_index *ix, const RXSTRING *key,
     e = link_new(table, key, value, bucket);
     if (!e)
         return 0;
-    index_linked(table->head, ix, e, h, at);
+    index_linked(table->head, ix, e, h);
     return 1;
 }
 
@@ -244,7 +244,7 @@ static void chain_unlink(hash_table *table, key_index *ix, hash_entry *e,
 static void indexed_unlink(hash_table *table, key_index *ix, uint32_t at,
                            RXSTRING **before)
 {
-    hash_entry *e = ix->slots[at].entry;
+    hash_entry *e = slot_entry(ix, at);
     hash_entry *newer = index_unlink(ix, at, before);
     if (newer)
         newer->next = e->next;
@@ -256,7 +256,7 @@ static void indexed_unlink(hash_table *table, key_index *ix, uint32_t at,
 void table_remove(hash_table *table, hash_entry *e, RXSTRING **before)
 {
     key_index *ix = index_of(table);
-    if (ix && ix->slots) {
+    if (ix && ix->groups) {
         indexed_unlink(table, ix, index_slot_of(ix, e), before);
     } else {
         if (before)
@@ -270,9 +270,9 @@ void table_drop(hash_table *table, const RXSTRING *key)
 {
     key_index *ix = likely_small(table) ? NULL : index_of(table);
     hash_entry *e;
-    if (ix && ix->slots) {
-        uint32_t at = index_probe(ix, key, index_hash(ix, key));
-        e = ix->slots[at].entry;
+    if (ix && ix->groups) {
+        uint32_t at;
+        e = index_search(ix, key, index_hash(ix, key), &at);
         if (e)
             indexed_unlink(table, ix, at, NULL);
     } else {

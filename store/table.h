@@ -185,7 +185,7 @@ inline hash_entry *table_find(const hash_table *table, const RXSTRING *key)
     if (likely_small(table)) // measured: the hint keeps the chain path first
         return find_entry(table, key, bucket_of(key));
     const key_index *ix = index_of(table);
-    if (ix && ix->slots)
+    if (ix && ix->groups)
         return index_find(ix, key);
     return find_entry(table, key, bucket_of(key));
 }

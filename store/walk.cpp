@@ -13,29 +13,23 @@
 
 #include "table.h"
 
-#ifdef ENTRY_KNOWS_LINK
 /* Out of line, and called last, so that a small table's step stays as
    short as it was. */
 static KOVANE_NOINLINE int look_ahead(hash_table *table, hash_entry *from, hash_entry *n)
 {
     key_index *ix = index_of(table);
-    if (ix && ix->slots)
-        index_walk_ahead(ix, from, n);
+    if (ix && ix->groups)
+        index_walk_ahead(ix, table->head, from, n);
     return 1;
 }
-#endif
 
 static int produce(hash_table *table, hash_entry *from, hash_entry *n,
                    RXSTRING **key_out, RXSTRING **value_out)
 {
     *key_out = &n->key;
     *value_out = &n->value;
-#ifdef ENTRY_KNOWS_LINK
     if (KOVANE_UNLIKELY(table->count >= WALK_AHEAD_FROM))
         return look_ahead(table, from, n);
-#else
-    (void)table, (void)from;
-#endif
     return 1;
 }
 
@@ -97,7 +91,7 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
     if (!e)
         return NULL;
     const key_index *ix = index_of(table);
-    if (ix && ix->slots)
+    if (ix && ix->groups)
         return index_walk_before(ix, e);
     return chain_walk_before(table, e);
 }

@@ -97,7 +97,7 @@ TEST(Hash, CraftedFamiliesCostWhatOrdinaryKeysCost)
         index_spread bad = spread(keys);
         index_spread ordinary = spread(crafted::ordinary_keys(f.length, n));
         EXPECT_LE(bad.mean_probe, ordinary.mean_probe * 1.1);
-        EXPECT_LE(bad.longest_run, 4 * ordinary.longest_run);
+        EXPECT_LE(bad.longest_probe, 4 * ordinary.longest_probe);
     }
 }
 

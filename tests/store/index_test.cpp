@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -52,35 +53,64 @@ size_t entry_count(hash_table *t)
     return walk_all(t).size();
 }
 
-// A working index holds every entry once, mirrors each chain link by link
-// and counts the entries.
+// The slot of the entry just before e in its chain, as the index keeps it.
+uint32_t newer_slot_of(const key_index *ix, const hash_entry *e)
+{
+#ifdef ENTRY_KNOWS_LINK
+    return e->newer_slot;
+#else
+    uint32_t s = index_slot_of(ix, e);
+    return ix->groups[s >> 3].newer[s & 7];
+#endif
+}
+
+// Every group before `at` in the search for hash h carries h's mark.
+bool marked_on_the_way(const key_index *ix, uint32_t h, uint32_t at)
+{
+    uint32_t g = h & ix->group_mask;
+    for (uint32_t step = 1; g != at; ++step) {
+        if (!(ix->groups[g].overflow & overflow_bit_of(h)))
+            return false;
+        g = (g + step) & ix->group_mask;
+    }
+    return true;
+}
+
+// A working index holds every entry once, under its tag, where its search
+// finds it; each entry names the slot of the one before it in its chain,
+// the index knows each chain's last entry, and it counts the entries.
 void expect_index_agrees(hash_table *t)
 {
     key_index *ix = index_of(t);
     ASSERT_NE(ix, nullptr);
-    ASSERT_NE(ix->slots, nullptr);
+    ASSERT_NE(ix->groups, nullptr);
     EXPECT_EQ(ix->count, entry_count(t));
-    size_t used = 0;
-    for (uint32_t i = 0; i <= ix->mask; ++i)
-        used += ix->slots[i].entry != nullptr;
+    size_t used = 0, slots = (size_t)(ix->group_mask + 1) * GROUP_SLOTS;
+    for (uint32_t g = 0; g <= ix->group_mask; ++g)
+        for (int i = 0; i < GROUP_SLOTS; ++i)
+            used += ix->groups[g].tag[i] != 0;
     EXPECT_EQ(used, ix->count);
-    EXPECT_LE(used * 8, (size_t)(ix->mask + 1) * 7) << "always a free slot";
+    EXPECT_LE(used * 8, slots * 7) << "at most 7/8 taken";
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
-        uint32_t l = ix->newest[b], last = NO_LINK;
+        const hash_entry *last = nullptr;
+        uint32_t newer = NO_SLOT;
         for (hash_entry *e = t->head[b]; e; e = e->next) {
-            ASSERT_NE(l, NO_LINK);
-            EXPECT_EQ(ix->links[l].entry, e);
-            EXPECT_EQ(ix->links[l].newer, last);
-            EXPECT_EQ(ix->slots[index_slot_of(ix, e)].link, l);
-#ifdef ENTRY_KNOWS_LINK
-            EXPECT_EQ(e->link, l);
-#endif
-            last = l;
-            l = ix->links[l].older;
+            uint32_t h = index_hash(ix, &e->key);
+            RXSTRING key = e->key;
+            uint32_t s;
+            index_search(ix, &key, h, &s);
+            ASSERT_NE(s, NO_SLOT) << "every entry found";
+            EXPECT_EQ(slot_entry(ix, s), e);
+            EXPECT_EQ(ix->groups[s >> 3].tag[s & 7], tag_of(h));
+            EXPECT_TRUE(marked_on_the_way(ix, h, s >> 3));
+            EXPECT_EQ(newer_slot_of(ix, e), newer);
+            newer = s;
+            last = e;
         }
-        EXPECT_EQ(l, NO_LINK);
-        if (t->head[b])
-            EXPECT_EQ(ix->oldest[b], last);
+        EXPECT_EQ(ix->oldest[b], last);
+#ifndef ENTRY_KNOWS_LINK
+        EXPECT_EQ(ix->head_slot[b], t->head[b] ? index_slot_of(ix, t->head[b]) : NO_SLOT);
+#endif
     }
 }
 
@@ -199,9 +229,9 @@ RXSTRING *chain_step(hash_table *t, RXSTRING *cursor)
 TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
 {
     // Between steps: the produced key dropped with the walk moved back, as
-    // arrdrop does, keys ahead dropped (those the look-ahead and its
-    // scouts stand on among them) and new ones set. Every step still gives
-    // what the chains say, and the look-ahead only ever names live links.
+    // arrdrop does, keys ahead dropped (those the scouts stand on among
+    // them) and new ones set. Every step still gives what the chains say,
+    // and the scouts only ever stand on live entries.
     std::mt19937 rng(5);
     std::vector<std::string> keys;
     for (int i = 0; i < 3000; ++i) {
@@ -209,7 +239,7 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
         set(keys.back(), "v");
     }
     key_index *ix = index_of(t);
-    ASSERT_TRUE(ix && ix->slots);
+    ASSERT_TRUE(ix && ix->groups);
     RXSTRING *k = nullptr, *v = nullptr;
     size_t steps = 0, ahead_dropped = 0;
     for (RXSTRING *cur = nullptr;; cur = k, ++steps) {
@@ -218,13 +248,11 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
         if (!want)
             break;
         ASSERT_EQ(k, want);
-#ifdef ENTRY_KNOWS_LINK
-        if (ix->walk_ahead != NO_LINK)
-            ASSERT_NE(ix->links[ix->walk_ahead].entry, nullptr);
-        for (uint32_t scout : ix->scout)
-            if (scout != NO_LINK)
-                ASSERT_NE(ix->links[scout].entry, nullptr) << "a scout's link";
-#endif
+        for (hash_entry *scout : ix->scout)
+            if (scout) {
+                RXSTRING key = scout->key;
+                ASSERT_EQ(table_find(t, &key), scout) << "a scout's entry";
+            }
         switch (rng() % 4) {
         case 0: {
             RXSTRING *before = nullptr;
@@ -232,22 +260,15 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
             k = before;
             break;
         }
-        case 1:
-#ifdef ENTRY_KNOWS_LINK
-        {
-            // The look-ahead's link, or in turn a scout's.
-            uint32_t l = steps % 2 ? ix->walk_ahead : ix->scout[steps / 2 % WALK_SCOUTS];
-            if (l != NO_LINK) {
-                RXSTRING ahead = ix->links[l].entry->key;
-                std::string gone(ahead.strptr, ahead.strlength);
-                if (&ix->links[l].entry->key != k) {
-                    drop(gone);
-                    ++ahead_dropped;
-                }
+        case 1: {
+            // The entry a scout stands on, each scout in turn.
+            hash_entry *scout = ix->scout[steps % WALK_SCOUTS];
+            if (scout && &scout->key != k) {
+                drop(str(scout->key));
+                ++ahead_dropped;
             }
-        }
-#endif
             break;
+        }
         case 2: {
             const std::string &gone = keys[rng() % keys.size()];
             if (gone != str(*k)) // the cursor's entry stays
@@ -259,9 +280,7 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
         }
     }
     EXPECT_GT(steps, 1000u);
-#ifdef ENTRY_KNOWS_LINK
-    EXPECT_GT(ahead_dropped, 100u) << "links of the look-ahead and scouts dropped";
-#endif
+    EXPECT_GT(ahead_dropped, 100u) << "entries the scouts stood on dropped";
     expect_index_agrees(t);
 }
 
@@ -296,13 +315,12 @@ TEST(IndexOutOfMemory, BuildAndGrowth)
     std::vector<std::string> keys;
     for (int i = 0; i < 400; ++i)
         keys.push_back(random_key(rng));
-    // The sets that build the index or grow one of its arrays.
+    // The sets that build the index or grow its groups.
     std::vector<size_t> steps;
     hash_table *probe = kovane_new();
     auto shape = [&] {
         key_index *ix = index_of(probe);
-        return ix ? std::make_pair(ix->mask, ix->link_cap)
-                  : std::make_pair(0u, 0u);
+        return ix ? std::make_pair(1u, ix->group_mask) : std::make_pair(0u, 0u);
     };
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         auto was = shape();
@@ -312,7 +330,7 @@ TEST(IndexOutOfMemory, BuildAndGrowth)
             steps.push_back(i);
     }
     kovane_delete(probe);
-    ASSERT_GE(steps.size(), 4u) << "a build and growth of both arrays";
+    ASSERT_GE(steps.size(), 3u) << "a build and two growths";
     for (size_t before : steps) {
         SCOPED_TRACE(before);
         long tried = sweep_allocations([&](long n, bool sticky) {
@@ -332,7 +350,7 @@ TEST(IndexOutOfMemory, BuildAndGrowth)
                 model.set(keys[before], "value");
             EXPECT_EQ(walk_all(t), ok ? model.walk() : was);
             key_index *ix = index_of(t);
-            if (ix && ix->slots)
+            if (ix && ix->groups)
                 expect_index_agrees(t);
             kovane_delete(t);
             return ok == 1;
@@ -349,14 +367,14 @@ TEST_F(Index, SetAsideThenRebuiltOnceTheCountDoubles)
     for (int i = 0; i < INDEX_CHAIN_TRIGGER - 1; ++i)
         set_both(same[i], "v");
     // Let the entry, its value and the index header be had, then fail:
-    // the arrays cannot be allocated.
+    // the groups cannot be allocated.
     mem_fail_at(6, true); // entry, value, side table, index entry, header
 
     set_both(same[INDEX_CHAIN_TRIGGER - 1], "v");
     mem_fail_off();
     key_index *ix = index_of(t);
     ASSERT_NE(ix, nullptr);
-    EXPECT_EQ(ix->slots, nullptr);
+    EXPECT_EQ(ix->groups, nullptr);
     uint32_t retry = ix->retry_at;
     EXPECT_GT(retry, ix->count);
     std::mt19937 rng(9);
@@ -367,10 +385,10 @@ TEST_F(Index, SetAsideThenRebuiltOnceTheCountDoubles)
         set_both(k, "w");
         EXPECT_EQ(mem_live_blocks(), before + (fresh ? 2 : 0))
             << "only the entry and its value";
-        EXPECT_EQ(ix->slots, nullptr);
+        EXPECT_EQ(ix->groups, nullptr);
     }
     expect_same_as_model();
-    while (!ix->slots)
+    while (!ix->groups)
         set_both(random_key(rng) + "+", "w");
     expect_index_agrees(t);
     expect_same_as_model();
@@ -381,7 +399,7 @@ TEST_F(Index, SetAsideThenRebuiltOnceTheCountDoubles)
 namespace {
 
 // Keys whose index hash, under the table's present seed, has the given low
-// 16 bits: they share a home slot while the index has at most 2^16 slots.
+// 16 bits: they share a home group while the index has at most 2^16.
 std::vector<std::string> crowd_for(const key_index *ix, size_t n,
                                    const std::string &stem)
 {
@@ -402,32 +420,37 @@ struct hook_value {
     ~hook_value() { hook = was; }
 };
 
-// A set that meets a run longer than the bound places every slot again
+// A set that meets a search longer than the bound places every key again
 // under a fresh seed: the crowd spreads, results stay. Later crowds built
 // for the new seed do not reseed again until the count has doubled.
-TEST_F(Index, LongRunReseedsOncePerDoubling)
+TEST_F(Index, LongSearchReseedsOncePerDoubling)
 {
-    hook_value bound(index_run_bound, 8);
+    hook_value bound(index_run_bound, 2);
+    const size_t crowd = 40; // fills home and the next groups of its search
     std::mt19937 rng(11);
-    while (!index_of(t) || !index_of(t)->slots)
+    while (!index_of(t) || !index_of(t)->groups)
         set_both(random_key(rng) + "~", "v");
     key_index *ix = index_of(t);
-    for (const std::string &k : crowd_for(ix, 12, "c"))
+    std::vector<std::string> first = crowd_for(ix, crowd, "c");
+    for (const std::string &k : first)
         set_both(k, "crowd");
     ASSERT_EQ(ix->reseeds, 1u);
-    // Under a fresh seed the 12 no longer share a run; a run of 9 or so
-    // can still form by chance, whatever seed the earlier tests left.
-    EXPECT_LT(spread_of(ix).longest_run, 12u) << "the crowd spread";
+    std::set<uint32_t> homes;
+    for (const std::string &k : first) {
+        RXSTRING key = rx(k);
+        homes.insert(index_hash(ix, &key) & ix->group_mask);
+    }
+    EXPECT_GT(homes.size(), 1u) << "the crowd spread";
     expect_index_agrees(t);
-    uint32_t doubled = 2 * ix->count;
-    for (int round = 0; ix->count + 40 < doubled; ++round) {
-        for (const std::string &k : crowd_for(ix, 12, "r" + std::to_string(round)))
+    uint32_t doubled = ix->reseed_at; // twice the count at the reseed
+    for (int round = 0; ix->count + crowd < doubled; ++round) {
+        for (const std::string &k : crowd_for(ix, crowd, "r" + std::to_string(round)))
             set_both(k, "again");
         ASSERT_EQ(ix->reseeds, 1u) << "not before the count has doubled";
     }
     while (ix->count < doubled)
         set_both(random_key(rng) + "=", "v");
-    for (const std::string &k : crowd_for(ix, 12, "late"))
+    for (const std::string &k : crowd_for(ix, crowd, "late"))
         set_both(k, "late");
     EXPECT_EQ(ix->reseeds, 2u);
     expect_index_agrees(t);
@@ -447,7 +470,7 @@ TEST_F(Index, SetAsideWhenTooLargeRebuiltOnceShrunk)
         set_both(k, "v");
     key_index *ix = index_of(t);
     ASSERT_NE(ix, nullptr);
-    EXPECT_EQ(ix->slots, nullptr) << "12 keys: too many to be filled";
+    EXPECT_EQ(ix->groups, nullptr) << "12 keys: too many to be filled";
     std::mt19937 rng(13);
     for (int i = 0; i < 30; ++i)
         set_both(random_key(rng) + "@", "v");
@@ -462,10 +485,10 @@ TEST_F(Index, SetAsideWhenTooLargeRebuiltOnceShrunk)
         drop_both(keys[i]);
         EXPECT_EQ(mem_live_blocks(), before) << "no index is tried";
     }
-    EXPECT_EQ(ix->slots, nullptr);
+    EXPECT_EQ(ix->groups, nullptr);
     drop_both(keys[i]);
     set_both("one more", "v");
-    ASSERT_NE(ix->slots, nullptr) << "built again at half the limit";
+    ASSERT_NE(ix->groups, nullptr) << "built again at half the limit";
     expect_index_agrees(t);
     expect_same_as_model();
 }
