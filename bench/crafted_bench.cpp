@@ -7,8 +7,8 @@
  *    of 40,000 and 80,000 keys through the C interface) against ordinary
  *    keys of the same length, with the growth from n to 2n (goals: at most
  *    3 times ordinary keys; t(2n) <= 2.5 t(n));
- *  - how four prefixed key shapes spread in the index at 10^6 keys (goals:
- *    a mean probe of at most 1.6, a longest run of at most 64);
+ *  - how four prefixed key shapes spread in the index at 10^6 keys, in
+ *    groups a search reads (goals: at most 1.3 on average, 12 at most);
  *  - heap bytes per key at 10^6 keys (goal: at most 150).
  * A plain program, so that the same source is built for 32 bits too; the
  * figures are the best of REPEAT runs.
@@ -147,12 +147,17 @@ void crafted_keys()
     printf("%d of %d families meet both goals.\n", met, cells);
 }
 
+// A search of a uniform hash at up to 7/8 full reads about 1.1 groups on
+// average and, among 10^6 keys, rarely more than 6.
+const double SPREAD_MEAN = 1.3;
+const uint32_t SPREAD_LONGEST = 12;
+
 void spread_at_a_million()
 {
     const char *shapes[] = {"customer_account_%d", "customer%07d", "record-%d",
                             "user_id_%08d"};
     printf("\nIndex spread at 10^6 keys, in groups a search reads; goals: mean "
-           "<= SPREAD_MEAN, longest <= SPREAD_LONGEST\n%-22s %10s %12s %8s\n", "keys",
+           "<= %.1f, longest <= %u\n%-22s %10s %12s %8s\n", SPREAD_MEAN, SPREAD_LONGEST, "keys",
            "mean probe", "longest", "groups");
     for (const char *shape : shapes) {
         hash_table *t = kovane_new();

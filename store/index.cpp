@@ -66,7 +66,7 @@ static uint32_t slot_put(index_group *groups, uint32_t mask, uint32_t h,
     uint32_t g = h & mask;
     for (uint32_t step = 1;; ++step) {
         index_group *grp = &groups[g];
-        uint64_t free_slots = group_match(grp, 0);
+        group_bits free_slots = group_match(grp, 0);
         if (free_slots) {
             unsigned i = lowest_match(free_slots);
             grp->tag[i] = (unsigned char)tag_of(h);
@@ -152,7 +152,7 @@ uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
     unsigned tag = tag_of(h);
     for (uint32_t step = 1;; ++step) {
         const index_group *grp = &ix->groups[g];
-        for (uint64_t m = group_match(grp, tag); m; m &= m - 1)
+        for (group_bits m = group_match(grp, tag); m; m &= m - 1)
             if (grp->entry[lowest_match(m)] == e)
                 return slot_number(g, lowest_match(m));
         g = (g + step) & ix->group_mask;

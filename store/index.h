@@ -159,10 +159,10 @@ inline unsigned tag_of(uint32_t h)
 
 inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 21 & 7); }
 
-/* The slots of a group whose tag equals tag, as group_bits in which
-   lowest_match finds the first and m &= m - 1 drops it. Where SSE2 is
-   there, one compare of the 8 bytes gives a bit per slot; elsewhere a
-   word's arithmetic gives the high bit of each matching byte. */
+/* The slots of a group whose tag equals tag, a bit for each (bit i for
+   slot i), in which lowest_match finds the first and m &= m - 1 drops it.
+   Where SSE2 is there, one compare of the 8 bytes gives them; elsewhere
+   the arithmetic of two 32-bit words, which every target has. */
 #if defined(__SSE2__)
 typedef uint32_t group_bits;
 
@@ -175,35 +175,34 @@ inline group_bits group_match(const index_group *g, unsigned tag)
 
 inline unsigned lowest_match(group_bits m) { return (unsigned)__builtin_ctz(m); }
 #else
-typedef uint64_t group_bits;
+typedef uint32_t group_bits;
 
-const uint64_t BYTES_01 = 0x0101010101010101ull;
-const uint64_t LOW7_BITS = 0x7F7F7F7F7F7F7F7Full;
-const uint64_t TAG_HIGH_BITS = 0x0080808080808080ull; /* bytes 0 to 6 */
+const uint32_t LOW7_BITS = 0x7F7F7F7Fu;
+
+/* A bit for each of the four bytes of x that is zero, in the low four. A
+   byte is zero exactly where its low seven bits plus 0x7F do not carry
+   into its high bit and that bit was clear too; the multiply gathers the
+   four high bits into the top four, where no other product reaches. */
+inline uint32_t zero_bytes4(uint32_t x)
+{
+    uint32_t high = ~(((x & LOW7_BITS) + LOW7_BITS) | x | LOW7_BITS);
+    return ((high >> 7) * 0x10204080u) >> 28;
+}
 
 inline group_bits group_match(const index_group *g, unsigned tag)
 {
-    uint64_t word;
-    memcpy(&word, g->tag, sizeof word);
-    uint64_t x = word ^ (BYTES_01 * tag);
-    // A byte of x is zero exactly where its own low seven bits plus 0x7F
-    // do not carry into its high bit and that bit was clear too.
-    return ~(((x & LOW7_BITS) + LOW7_BITS) | x | LOW7_BITS) & TAG_HIGH_BITS;
+    uint32_t want = 0x01010101u * tag;
+    return zero_bytes4(load32(g->tag) ^ want) |
+           (zero_bytes4(load32(g->tag + 4) ^ want) & 7) << 4;
 }
 
 inline unsigned lowest_match(group_bits m)
 {
 #if defined(__GNUC__)
-    // On 32-bit targets a 64-bit count of trailing zeros is a library
-    // call: the two halves are counted apart.
-    uint32_t low = (uint32_t)m;
-    if (sizeof(void *) == 4)
-        return low ? (unsigned)__builtin_ctz(low) >> 3
-                   : 4 + ((unsigned)__builtin_ctz((uint32_t)(m >> 32)) >> 3);
-    return (unsigned)__builtin_ctzll(m) >> 3;
+    return (unsigned)__builtin_ctz(m);
 #else
     unsigned i = 0;
-    for (; !(m & 0x80); m >>= 8)
+    for (; !(m & 1); m >>= 1)
         ++i;
     return i;
 #endif
