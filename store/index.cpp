@@ -169,12 +169,11 @@ static void scouts_recall(key_index *ix)
 
 /* Places one entry of a fill: e follows the entry placed at slot newer in
    its chain b (NO_SLOT when e is its head); returns e's slot. */
-static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t newer,
-                         uint32_t b, uint32_t *longest)
+static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
+                         uint32_t newer, uint32_t b, uint32_t *longest)
 {
     uint32_t passed;
-    uint32_t s = slot_put(ix->groups, ix->group_mask, index_hash(ix, &e->key),
-                          e, &passed);
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, e, &passed);
     if (passed > *longest)
         *longest = passed;
     set_newer_slot(ix, e, s, newer);
@@ -187,17 +186,26 @@ static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t newer,
     return s;
 }
 
+/* One chain of a fill: the entry whose hash is known and whose home group
+   was asked for (ready, NULL when none), the next one, asked for too, and
+   the slot of the last one placed. */
+struct fill_lane {
+    hash_entry *ready, *next;
+    uint32_t ready_hash, newer;
+};
+
 /* Fills chains first to first + lanes - 1 into the groups, going down
-   them side by side: each round takes one entry of every chain not yet
-   done and asks for the one after it. */
+   them side by side: each round places, in every chain not yet done, the
+   entry hashed the round before, then hashes the next and asks for its
+   home group and the entry after it. Every read and write of a round has
+   had a round to arrive. */
 static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
                        uint32_t lanes, uint32_t *longest)
 {
-    hash_entry *at[FILL_LANES];
-    uint32_t newer[FILL_LANES];
+    fill_lane lane[FILL_LANES];
     for (uint32_t j = 0; j < lanes; ++j) {
-        at[j] = heads[first + j];
-        newer[j] = NO_SLOT;
+        fill_lane blank = {NULL, heads[first + j], 0, NO_SLOT};
+        lane[j] = blank;
         ix->oldest[first + j] = NULL;
 #ifndef ENTRY_KNOWS_LINK
         ix->head_slot[first + j] = NO_SLOT;
@@ -206,13 +214,18 @@ static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
     for (bool more = true; more;) {
         more = false;
         for (uint32_t j = 0; j < lanes; ++j) {
-            hash_entry *e = at[j];
-            if (!e)
+            fill_lane *l = &lane[j];
+            if (l->ready)
+                l->newer = fill_one(ix, l->ready, l->ready_hash, l->newer,
+                                    first + j, longest);
+            l->ready = l->next;
+            if (!l->ready)
                 continue;
-            at[j] = e->next;
-            KOVANE_PREFETCH(e->next);
-            newer[j] = fill_one(ix, e, newer[j], first + j, longest);
-            more = more || at[j];
+            l->ready_hash = index_hash(ix, &l->ready->key);
+            KOVANE_PREFETCH(&ix->groups[l->ready_hash & ix->group_mask]);
+            l->next = l->ready->next;
+            KOVANE_PREFETCH(l->next);
+            more = true;
         }
     }
 }
