@@ -188,10 +188,10 @@ class Store:
 
 
 def store_grow_walk_drop():
-    """One table grown to 260 keys (slots doubled six times, links seven),
-    long keys among them, walked whole now and then; then keys dropped by
-    turns from under the cursor and by key; then new keys, which take the
-    links the dropped ones freed."""
+    """One table grown to 260 keys (its groups doubled five times), long
+    keys among them, walked whole now and then; then keys dropped by turns
+    from under the cursor and by key; then new keys, into the slots the
+    dropped ones freed."""
     s = Store()
     s.new()
     ks = keys(300, 100)
@@ -222,20 +222,21 @@ def store_grow_walk_drop():
 # {key: keys dropped after it}).
 BUILD_FAILURES = [(10, {3: (nth, sticky)}, {})
                   for nth in range(3, 8) for sticky in (False, True)]
-GROWTH_FAILURES = [(24, {7: (3, False), 8: (3, False)}, {}),
-                   (24, {5: (3, False)}, {}),
-                   (24, {5: (3, False)}, {8: [2, 6]}),  # drops while set aside
-                   (24, {5: (3, False), 11: (3, False)}, {}),
-                   (24, {5: (3, False), 11: (4, True), 23: (4, False)}, {})]
+GROWTH_FAILURES = [(30, {14: (3, False)}, {}),
+                   (40, {14: (3, False)}, {20: [2, 6]}),  # drops while set aside
+                   (70, {14: (3, False), 29: (3, True)}, {}),
+                   (60, {26: (3, False)}, {}),
+                   (30, {14: (4, True), 15: (3, False)}, {})]
 
 
 def store_tables(cases):
     """Tables one after another, the index's allocations made to fail as
     `cases` say: per table its key count, key number -> (failing attempt,
     sticky), and key number -> keys dropped after it. Values are never
-    empty, so a new key makes two allocations before the index's. Keys are numbered from 1 as they go in; the first three share
-    a chain, so the third builds the index (8 slots, 4 links), and the
-    fourth joins that chain."""
+    empty, so a new key makes two allocations before the index's. Keys are
+    numbered from 1 as they go in; the first three share a chain, so the
+    third builds the index (2 groups, which double at 14 keys, 4 at 26, 8
+    at 50, 16 at 99), and the fourth joins that chain."""
     s = Store()
     ks = keys(300, 60)
     order = [k for k in ks if rule_bucket(k[2]) == 0][:4] + \
@@ -252,21 +253,58 @@ def store_tables(cases):
 
 
 def store_build_out_of_memory():
-    """Built by key 3: its attempts 3 to 7 are the side table, the entry,
-    the header, the slots, the links; each fails once, and from there on.
-    A failed header is tried again by key 4, whose chain is long too."""
+    """Built by key 3: its attempts 3 to 6 are the side table, the entry,
+    the header, the groups; each fails once, and from there on, and a 7th
+    is past them all. A failed header is tried again by key 4, whose chain
+    is long too; failed groups by key 7, once the count has doubled."""
     return store_tables(BUILD_FAILURES)
 
 
 def store_grow_out_of_memory():
-    """Keys 7 and 8 find 8 slots full and cannot double them: key 8 sets
-    the index aside, and key 17 builds it again. Key 5 needs a fifth link
-    and the link array cannot double: set aside at 5, built again by key
-    11 (or later, when keys were dropped meanwhile), which fails for the
-    slots, then for the links, and so on. Then
-    growth under failures up to 150 keys."""
-    long_run = {i: (3 + i % 3, i % 2 == 0) for i in range(20, 150, 7)}
+    """Key 14 cannot double the groups: set aside at 14, built again by key
+    29 (or later, when keys were dropped meanwhile), or, when that fails
+    too, by key 59. Key 26 cannot double them the second time: built again
+    by key 53. A failure past the doubling's one allocation, and one on a
+    key that makes none, fail nothing. Then 150 keys with failures armed
+    all along, which hit only the doubling at 14 and the one at 99."""
+    long_run = {i: (3 + i % 2, i % 3 == 0) for i in range(20, 150, 7)}
+    long_run.update({14: (3, False), 29: (4, True), 99: (3, True)})
     return store_tables(GROWTH_FAILURES + [(150, long_run, {})])
+
+
+def store_too_large():
+    """An index too large to build: the seed's length makes the target cap
+    the index at 20 entries (a multiple of 3, 14 past one of 32). Twenty
+    keys of chains of their own, then three of one chain, whose third
+    finds 23 entries: set aside, for good. Drops bring the count to 10
+    and a set to 11, still set aside; two more drops and a set bring it
+    to 10, half the cap, which builds it again; then it grows. Whole
+    walks fill the seed out to its length."""
+    s = Store()
+    s.new()
+    ks = keys(300, 60)
+    own, seen = [], set()
+    for k in ks:
+        b = rule_bucket(k[2])
+        if b != 0 and b not in seen:
+            seen.add(b)
+            own.append(k)
+    chain = [k for k in ks if rule_bucket(k[2]) == 0][:3]
+    for k in own[:20] + chain:
+        s.set(k)
+    for k in own[:13]:
+        s.drop(k)
+    s.set(own[20])
+    for k in own[13:15]:
+        s.drop(k)
+    for k in own[21:40]:
+        s.set(k)
+    data = s.e.data()
+    walk = bytes([13])  # with one table, one byte: a whole walk
+    while len(data) % 3 or 6 + len(data) % 32 != 20:
+        # Read from the end once the plan's own choices are spent.
+        data = data[:len(s.e.front)] + walk + data[len(s.e.front):]
+    return data
 
 
 # ---- rexx_fuzz -----------------------------------------------------------
@@ -485,7 +523,7 @@ class Rexx:
 def rexx_grow_walk_drop():
     """An array grown to 100 keys, long ones among them; 40 of its keys
     dropped from under its walk as it goes and 15 by name; given 25 new
-    keys (into the links those freed), copied with its walk position, the
+    keys (into the slots those freed), copied with its walk position, the
     copy walked and dropped from as well."""
     r = Rexx()
     r.new()
@@ -524,14 +562,16 @@ def rexx_order(count):
 
 
 def rexx_build_out_of_memory():
-    """Out of memory while an array builds its index (attempts 3 to 7 of
-    the third key of a chain: side table, entry, header, slots, links) and
+    """Out of memory while an array builds its index (attempts 3 to 6 of
+    the third key of a chain: side table, entry, header, groups) and
     while it grows, as in store_build_out_of_memory and
-    store_grow_out_of_memory: each case in an array of its own, made and
+    store_grow_out_of_memory (the cases of up to 40 keys, which keep the
+    seed within 4096 bytes): each case in an array of its own, made and
     dropped again."""
     r = Rexx()
-    order = rexx_order(30)
-    for count, failures, drops in BUILD_FAILURES + GROWTH_FAILURES:
+    order = rexx_order(40)
+    growth = [c for c in GROWTH_FAILURES if c[0] <= 40]
+    for count, failures, drops in BUILD_FAILURES + growth:
         r.new()
         for i, k in enumerate(order[:count], 1):
             r.set(0, k, fail=failures.get(i))
@@ -557,7 +597,7 @@ def rexx_copy_out_of_memory():
     # array, then per variable the pool's reply, the entry and its value;
     # the empty tail is the default, which makes the side table first. The
     # variable that completes the first chain of 3 builds the index: fail
-    # its header's entry, its slots, and something further on.
+    # its header's entry, its groups, and something further on.
     attempts, counts = 1, {}
     for t in sorted(k[2] for k in order):
         attempts += 1 + 2 + (t == b'')
@@ -656,6 +696,7 @@ def main():
     seeds = [(store_dir, 'index-grow-walk-drop', store_grow_walk_drop),
              (store_dir, 'index-build-out-of-memory', store_build_out_of_memory),
              (store_dir, 'index-grow-out-of-memory', store_grow_out_of_memory),
+             (store_dir, 'index-too-large', store_too_large),
              (rexx_dir, 'index-grow-walk-drop', rexx_grow_walk_drop),
              (rexx_dir, 'index-build-out-of-memory', rexx_build_out_of_memory),
              (rexx_dir, 'index-copy-out-of-memory', rexx_copy_out_of_memory),

@@ -175,7 +175,7 @@ struct world {
     unsigned long array_checks = 0;
     bool trace = false; // KOVANE_FUZZ_TRACE set: each call is printed
     bool in_place = false;
-    index_floor floor = {0, 0};
+    uint32_t floor = 0; // groups of the smallest index
     std::string record; // what arrerror must give
     std::string cause;  // named by the current call's model when it refuses
 };
@@ -488,12 +488,14 @@ hash_table *table_of(const std::string &handle)
     return t;
 }
 
-/* The array behind a live handle holds exactly what the model says. Its
-   index is checked against its chains, O(N), when it has changed shape
-   and at every 8th check besides. */
+/* The array behind a live handle holds exactly what the model says, and
+   no scout of its walk stands on a dropped entry. Its index is checked
+   against its chains, O(N), when it has changed shape and at every 8th
+   check besides. */
 FUZZ_UNTRACED void check_array(world &w, array_model &a)
 {
     hash_table *t = table_of(a.handle);
+    check_scouts_live(t); // before this walk sends them off again
     std::vector<std::string> want = walk_order(a);
     RXSTRING *k = nullptr, *v = nullptr;
     size_t i = 0;
@@ -529,6 +531,7 @@ FUZZ_UNTRACED void check_array(world &w, array_model &a)
         }
     }
     check_side_keys(t, a.has_default, a.position != NO_POSITION, a.ix.present);
+    index_reseeds_seen(a.ix, index_of(t));
     check_index_state(t, a.ix);
     if (index_reshaped(a.ix, a.agreed) || ++w.array_checks % 8 == 0) {
         check_index_agrees(t);
@@ -1626,8 +1629,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     secret_fix(0); // the same index seeds for the same input, whatever ran before
     thread_refusal_forget(); // nor a refusal of an earlier input on record
     static const bool in_place = store_updates_in_place();
-    static const index_floor floor = store_index_floor();
-    FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
+    static const uint32_t floor = store_index_floor();
+    FUZZ_CHECK(floor > 0,
                "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     mem_fail_off();
     registry_flush(); // no slot array from earlier inputs

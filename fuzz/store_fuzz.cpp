@@ -80,7 +80,7 @@ struct table_model {
     chain_lengths chains;
     index_mirror ix;
     index_mirror agreed;   // the index when last checked against the chains
-    uint32_t reseeds = 0;  // the index's reseeds when last checked
+    uint32_t renewals = 0; // the index's renewals of its marks when last checked
     bool has_side = false; // only the index makes one through this interface
 };
 
@@ -91,7 +91,7 @@ struct state {
     long base_blocks = 0;
     long long base_bytes = 0;
     bool in_place = false;
-    index_floor floor = {0, 0};
+    uint32_t floor = 0;   // groups of the smallest index
     alloc_oracle oracle;  // the current operation's allocations
 };
 
@@ -174,19 +174,20 @@ void check_index_deeply(table_model &m)
     check_index_agrees(m.table);
     m.agreed = m.ix;
     const key_index *ix = index_of(m.table);
-    m.reseeds = ix ? ix->reseeds : 0;
+    m.renewals = ix ? ix->renewals : 0;
 }
 
 /* Each table's index header is what the model says and its side table is
-   there when it should be; a table whose index has changed shape is
-   checked deeply. */
+   there when it should be; a table whose index has changed shape, been
+   reseeded or renewed its marks is checked deeply. */
 void check_indexes(state &s)
 {
     for (table_model &m : s.tables) {
+        const key_index *ix = index_of(m.table);
+        index_reseeds_seen(m.ix, ix);
         check_index_state(m.table, m.ix);
         FUZZ_CHECK((m.table->side != nullptr) == m.has_side, "side table presence");
-        const key_index *ix = index_of(m.table);
-        if (index_reshaped(m.ix, m.agreed) || (ix && ix->reseeds != m.reseeds))
+        if (index_reshaped(m.ix, m.agreed) || (ix && ix->renewals != m.renewals))
             check_index_deeply(m);
     }
 }
@@ -473,7 +474,8 @@ void forget_cursors_on(table_model &m, const std::string &k)
             m.cursors.erase(m.cursors.begin() + i);
 }
 
-/* A key left the table: its entry is freed, its link too. */
+/* A key left the table: its entry is freed, its slot too, and no scout of
+   a walk stays on it. */
 void unlink_key(state &s, table_model &m, const std::string &k)
 {
     auto it = m.keys.find(k);
@@ -482,6 +484,7 @@ void unlink_key(state &s, table_model &m, const std::string &k)
     m.chains.remove(rule_bucket(k));
     index_unlinked(m.ix);
     forget_cursors_on(m, k);
+    check_scouts_live(m.table);
 }
 
 void do_drop(state &s, table_model &m, const RXSTRING *key)
@@ -623,17 +626,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     state s;
     static const bool in_place = store_updates_in_place();
-    static const index_floor floor = store_index_floor();
-    FUZZ_CHECK(floor.slots > 0 && floor.links > 0,
+    static const uint32_t floor = store_index_floor();
+    FUZZ_CHECK(floor > 0,
                "no index built for a chain of INDEX_CHAIN_TRIGGER keys");
     s.in_place = in_place;
     s.floor = floor;
     mem_fail_off();
     secret_fix(0); // the same seeds for the same input, whatever ran before
-    // Inputs of odd length reseed the index at almost every set that meets
-    // a neighbour, so that placing slots anew is fuzzed too; the results
-    // must not change.
-    index_run_bound = size % 2 ? 1 : 384;
+    // Inputs of odd length reseed the index whenever a new key passes more
+    // than one full group and the count allows, so that filling the groups
+    // anew under a fresh seed is fuzzed too; the results must not change.
+    index_run_bound = size % 2 ? 1 : INDEX_RUN_BOUND_DEFAULT;
+    // Inputs of a length divisible by 3 cap the index at 6 to 37 entries,
+    // so that it is set aside for being too large when it is built or
+    // built again, and built again once the count has fallen to half that.
+    index_max_count = size % 3 == 0 ? 6 + size % 32 : INDEX_MAX_COUNT;
     s.base_blocks = mem_live_blocks();
     s.base_bytes = mem_live_bytes();
     run(s, in);

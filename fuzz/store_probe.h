@@ -27,16 +27,12 @@ inline bool store_updates_in_place()
     return stored && attempts == 0;
 }
 
-/* The slot and link counts of an index built for the fewest entries one
-   is ever built for: INDEX_CHAIN_TRIGGER keys in one chain ("a" behind
-   more and more NULs, which keep the bucket). Both are 0 when no index
-   was built. Every later build is for at least as many entries, so its
-   sizes are these doubled as often as needed (store_model.h). */
-struct index_floor {
-    uint32_t slots, links;
-};
-
-inline index_floor store_index_floor()
+/* The group count of an index built for the fewest entries one is ever
+   built for: INDEX_CHAIN_TRIGGER keys in one chain ("a" behind more and
+   more NULs, which keep the bucket); 0 when no index was built. Every
+   later build is for at least as many entries, so its groups are these
+   doubled as often as needed (store_model.h). */
+inline uint32_t store_index_floor()
 {
     hash_table *t = kovane_new();
     RXSTRING none = {0, nullptr};
@@ -46,11 +42,9 @@ inline index_floor store_index_floor()
         kovane_set(t, &key, &none);
     }
     const key_index *ix = index_of(t);
-    index_floor f = {0, 0};
-    if (ix && ix->slots)
-        f = {ix->mask + 1, ix->link_cap};
+    uint32_t groups = ix && ix->groups ? ix->group_mask + 1 : 0;
     kovane_delete(t);
-    return f;
+    return groups;
 }
 
 #endif
