@@ -27,8 +27,9 @@
  * Invariants while groups is not NULL: every entry of the table has
  * exactly one slot, whose tag is its hash's and is never 0 (a free slot's
  * tag); a key whose search passes a group it was not placed in has set
- * that group's overflow mark for it; at most 7/8 of the slots are taken,
- * so an insertion always finds a free one; each entry's newer slot names
+ * that group's overflow mark for it; at most index_grow_at of the slots
+ * are taken (7/8 of them, rounded up), so an insertion always finds a
+ * free one; each entry's newer slot names
  * the slot of the entry just before it in its chain, or NO_SLOT for a
  * chain's head; oldest names each chain's last entry, NULL for an empty
  * chain; count is the number of entries, in degraded mode too; the walk's
@@ -107,7 +108,9 @@ const uint32_t MAX_GROUPS = SIZE_MAX / sizeof(index_group) >= 0x10000000u
                                 ? 0x10000000u
                                 : (uint32_t)(SIZE_MAX / sizeof(index_group) + 1) / 2;
 
-/* The count past which `groups` groups double: 7/8 of their slots. */
+/* The count past which `groups` groups double: 7/8 of their slots,
+   rounded up (13 of the 14 of the test builds' two groups), which always
+   leaves one free. */
 inline uint32_t index_grow_at(uint32_t groups)
 {
     uint32_t slots = groups * GROUP_SLOTS;

@@ -90,7 +90,8 @@ void expect_index_agrees(hash_table *t)
         for (int i = 0; i < GROUP_SLOTS; ++i)
             used += ix->groups[g].tag[i] != 0;
     EXPECT_EQ(used, ix->count);
-    EXPECT_LE(used * 8, slots * 7) << "at most 7/8 taken";
+    EXPECT_LE(used, index_grow_at(ix->group_mask + 1)) << "at most 7/8 taken";
+    EXPECT_LT(used, slots) << "always a free slot";
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         const hash_entry *last = nullptr;
         uint32_t newer = NO_SLOT;
