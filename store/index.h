@@ -152,20 +152,22 @@ inline uint32_t index_hash(const key_index *ix, const RXSTRING *key)
                        &ix->seed);
 }
 
-/* A key's tag, never 0, and its overflow bit, taken from bits of its
+/* A key's tag, never 0 (a free slot's) or 1, and its overflow bit, taken from bits of its
    hash that do not choose its home group (below 2^21 groups). */
 inline unsigned tag_of(uint32_t h)
 {
     unsigned t = h >> 24;
-    return t + (t == 0);
+    return t < 2 ? t + 2 : t;
 }
 
 inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 21 & 7); }
 
-/* The slots of a group whose tag equals tag, a bit for each (bit i for
-   slot i), in which lowest_match finds the first and m &= m - 1 drops it.
-   Where SSE2 is there, one compare of the 8 bytes gives them; elsewhere
-   the arithmetic of two 32-bit words, which every target has. */
+/* The slots of a group whose tag equals tag, a bit for each, in which
+   lowest_match finds a slot and m &= m - 1 drops it; the first slot it
+   finds always matches. Where SSE2 is there, one compare of the 8 bytes
+   gives exactly the slots that match; elsewhere the arithmetic of two
+   32-bit words, which every target has, may add slots whose entries do
+   not match the key. */
 #if defined(__SSE2__)
 typedef uint32_t group_bits;
 
@@ -178,37 +180,38 @@ inline group_bits group_match(const index_group *g, unsigned tag)
 
 inline unsigned lowest_match(group_bits m) { return (unsigned)__builtin_ctz(m); }
 #else
+/* Slot i's bit is bit 8i for slots 0 to 3 and bit 8(i - 4) + 4 for slots
+   4 to 6: each word's bytes' high bits, shifted apart. */
 typedef uint32_t group_bits;
 
-const uint32_t LOW7_BITS = 0x7F7F7F7Fu;
-
-/* A bit for each of the four bytes of x that is zero, in the low four. A
-   byte is zero exactly where its low seven bits plus 0x7F do not carry
-   into its high bit and that bit was clear too; the multiply gathers the
-   four high bits into the top four, where no other product reaches. */
-inline uint32_t zero_bytes4(uint32_t x)
+/* The high bit of each byte of x that is zero, and perhaps of some byte
+   of value 1 above one that is: a borrow starts only at a zero byte, so
+   the lowest bit set is always a zero byte, and with no zero byte none is
+   set. Tags are never 0 or 1 (tag_of), so such a byte is an occupied slot
+   whose tag differs from the one sought, which the caller's check of its
+   entry turns down. */
+inline uint32_t zero_bytes(uint32_t x)
 {
-    uint32_t high = ~(((x & LOW7_BITS) + LOW7_BITS) | x | LOW7_BITS);
-    return ((high >> 7) * 0x10204080u) >> 28;
+    return (x - 0x01010101u) & ~x & 0x80808080u;
 }
 
 inline group_bits group_match(const index_group *g, unsigned tag)
 {
     uint32_t want = 0x01010101u * tag;
-    return zero_bytes4(load32(g->tag) ^ want) |
-           (zero_bytes4(load32(g->tag + 4) ^ want) & 7) << 4;
+    return zero_bytes(load32(g->tag) ^ want) >> 7 |
+           (zero_bytes(load32(g->tag + 4) ^ want) & 0x00808080u) >> 3;
 }
 
 inline unsigned lowest_match(group_bits m)
 {
 #if defined(__GNUC__)
-    return (unsigned)__builtin_ctz(m);
+    unsigned b = (unsigned)__builtin_ctz(m);
 #else
-    unsigned i = 0;
+    unsigned b = 0;
     for (; !(m & 1); m >>= 1)
-        ++i;
-    return i;
+        ++b;
 #endif
+    return (b >> 3) + (b & 4);
 }
 #endif
 
