@@ -641,6 +641,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // so that it is set aside for being too large when it is built or
     // built again, and built again once the count has fallen to half that.
     index_max_count = size % 3 == 0 ? 6 + size % 32 : INDEX_MAX_COUNT;
+    // Inputs of a length divisible by 5 double and renew the groups by
+    // fills from the chains past two groups, as 32-bit builds always do,
+    // where others move the slots by the hash bits they keep.
+    index_kept_groups = size % 5 == 0 ? 2 : KEPT_HASH_GROUPS_MAX;
     s.base_blocks = mem_live_blocks();
     s.base_bytes = mem_live_bytes();
     run(s, in);

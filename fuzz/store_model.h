@@ -331,16 +331,19 @@ inline unsigned group_marks(const key_index *ix, uint32_t g)
     return ix->groups[g].overflow;
 }
 
-/* The slot of the entry just before e in its chain, as the index keeps
-   it; s is e's slot. */
-inline uint32_t newer_slot_kept(const key_index *ix, const hash_entry *e, uint32_t s)
+/* Whether the index knows the entry just before e in its chain, at slot
+   newer (NO_SLOT: e is the head), as it keeps it: a 64-bit entry keeps
+   that entry's hash, a 32-bit group its slot; s is e's slot. */
+inline bool newer_kept(const key_index *ix, const hash_entry *e, uint32_t s,
+                       uint32_t newer)
 {
 #ifdef ENTRY_KNOWS_LINK
-    (void)ix, (void)s;
-    return e->newer_slot;
+    (void)s;
+    return newer == NO_SLOT ||
+           e->newer_hash == index_hash(ix, &slot_entry(ix, newer)->key);
 #else
     (void)e;
-    return ix->groups[group_of_slot(s)].newer[place_of_slot(s)];
+    return ix->groups[group_of_slot(s)].newer[place_of_slot(s)] == newer;
 #endif
 }
 
@@ -359,8 +362,8 @@ inline bool marked_on_the_way(const key_index *ix, uint32_t h, uint32_t at)
 
 /* One chain against the groups: each entry found by its own key, in a
    slot of its tag, past groups that all carry its mark; each naming the
-   slot of the entry before it, the first none; the chain's last entry
-   known. */
+   entry before it as the index keeps it, the first none; the chain's last
+   entry known. */
 FUZZ_UNTRACED inline size_t check_chain_slots(const hash_table *t, const key_index *ix,
                                               uint32_t b)
 {
@@ -379,9 +382,12 @@ FUZZ_UNTRACED inline size_t check_chain_slots(const hash_table *t, const key_ind
         FUZZ_CHECK(slot_tag(ix, g, place_of_slot(s)) == tag_of(h), "tag of " + at());
         FUZZ_CHECK(index_slot_of(ix, e) == s, "index_slot_of " + at());
         FUZZ_CHECK(marked_on_the_way(ix, h, g), "overflow marks before " + at());
-        FUZZ_CHECK(newer_slot_kept(ix, e, s) == newer,
-                   "newer slot " + std::to_string(newer_slot_kept(ix, e, s)) +
-                       ", the one before is at " + std::to_string(newer) + ": " + at());
+        FUZZ_CHECK(newer_kept(ix, e, s, newer),
+                   "the entry before, at " + std::to_string(newer) + ", not known: " + at());
+#ifdef ENTRY_KNOWS_LINK
+        FUZZ_CHECK(ix->groups[g].word[place_of_slot(s)] >> 48 == (h & 0xFFFF),
+                   "hash bits kept for " + at());
+#endif
 #ifndef ENTRY_KNOWS_LINK
         if (!last)
             FUZZ_CHECK(ix->head_slot[b] == s, "head slot of chain " + std::to_string(b));
@@ -445,7 +451,7 @@ FUZZ_UNTRACED inline void check_index_agrees(const hash_table *t)
     for (uint32_t g = 0; g <= ix->group_mask; ++g)
         for (int i = 0; i < GROUP_SLOTS; ++i) {
             bool used = slot_tag(ix, g, i) != 0;
-            FUZZ_CHECK(used == (ix->groups[g].entry[i] != nullptr),
+            FUZZ_CHECK(used == (ix->groups[g].word[i] != 0),
                        "slot " + std::to_string(slot_number(g, i)) + " tag " +
                            std::to_string(slot_tag(ix, g, i)) +
                            " against its entry");

@@ -8,7 +8,7 @@
  * when its length is 0; an entry never moves once linked; `key` follows
  * `next` directly, so an entry is found from the address of its key
  * descriptor; an entry's bucket names the chain that holds it. A 64-bit
- * entry also carries the index slot of its chain's newer entry, which only
+ * entry also carries the index hash of its chain's newer entry, which only
  * the index reads and writes (ENTRY_KNOWS_LINK); the header is no larger
  * for it.
  */
@@ -31,10 +31,11 @@ struct hash_entry {
     int32_t bucket;     /* index of the chain that holds this entry */
 #if UINTPTR_MAX > 0xFFFFFFFFu
     /* In what would be padding, while its table's index works
-       (index.h): the index slot of the entry just before this one in
-       its chain, so that a drop finds it without walking the chain.
-       32-bit entries have no room; their index keeps it. */
-    uint32_t newer_slot;
+       (index.h): the index hash of the entry just before this one in
+       its chain (meaningless for a chain's head), whose search finds
+       that entry without walking the chain, wherever the index has put
+       it. 32-bit entries have no room; their index keeps a slot. */
+    uint32_t newer_hash;
 #define ENTRY_KNOWS_LINK 1
 #endif
 };

@@ -1,23 +1,25 @@
 /*
- * index.cpp - building, growing, keeping, reseeding and releasing a
- * table's lookup index (index.h). It is built when a new key is linked
- * into a chain that has grown to INDEX_CHAIN_TRIGGER entries, and from
- * then on follows every key that is linked or unlinked. Only sets
- * allocate for it or fill its groups: lookups, walks and drops never
- * build, grow or reseed it. Every fill places all entries again from the
- * chains, which are the truth, so a fill also sets every entry's newer
- * slot and every chain's last entry; a fill that does not double the
- * groups (a reseed, or renewing the overflow marks once the budget is
- * spent) reuses the same array and allocates nothing. Whether a set
- * allocates depends on the count alone: the groups double when the count
- * passes 7/8 of their slots. When memory for them cannot be had, the
- * index is set aside (its groups freed, the header kept to count entries)
- * and the chains serve; the next attempt waits until the count has
- * doubled, so a table short of memory never repeats O(N) work on every
- * set. A reseed, too, waits for the count to double again. Nothing here
- * ever makes an operation fail or changes what it returns. A walk step
- * of a large table writes only the header's scouts (index_walk_ahead),
- * which stand on live entries: the unlink of one moves its scout on.
+ * index.cpp - building, searching, growing, renewing, reseeding and
+ * releasing a table's lookup index (index.h); unlinks and the walk's
+ * scouts are in index_chain.cpp. The index is built when a new key is
+ * linked into a chain that has grown to INDEX_CHAIN_TRIGGER entries, and
+ * from then on follows every key that is linked or unlinked. Only sets
+ * allocate for it or place its slots anew: lookups, walks and drops never
+ * build, grow or reseed it. A fill from the chains (a build, a reseed, and
+ * in 32-bit builds a doubling or a renewal) places every entry again and
+ * sets what each keeps of its predecessor and every chain's last entry; a
+ * 64-bit doubling moves the slots by the hash bits they keep and a 64-bit
+ * renewal of the overflow marks sets them again where the slots are, and
+ * neither reads an entry. Whether a set allocates depends on the count
+ * alone: one block when the index is built, one when the count passes 7/8
+ * of the slots and the groups double; renewals and reseeds reuse the
+ * block. When memory cannot be had, or an entry's address leaves no room
+ * for hash bits, the index is set aside (its groups freed, the header
+ * kept to count entries) and the chains serve; the next attempt waits
+ * until the count has doubled, so a table short of memory never repeats
+ * O(N) work on every set. A reseed, too, waits for the count to double
+ * again. Nothing here ever makes an operation fail or changes what it
+ * returns.
  */
 #include "compat.h"
 
@@ -31,6 +33,9 @@
 enum { MIN_GROUPS = 2 }; /* growth within a few keys */
 uint32_t index_run_bound = INDEX_RUN_BOUND_DEFAULT;
 uint32_t index_max_count = INDEX_MAX_COUNT;
+#ifdef ENTRY_KNOWS_LINK
+uint32_t index_kept_groups = KEPT_HASH_GROUPS_MAX;
+#endif
 #else
 enum { MIN_GROUPS = 256 }; /* no growth before ~1,500 keys */
 #endif
@@ -38,13 +43,6 @@ enum { MIN_GROUPS = 256 }; /* no growth before ~1,500 keys */
 /* Chains a fill goes down side by side, so that the entries it reads
    next are asked for while it places others. */
 enum { FILL_LANES = 16 };
-
-/* The walk's scouts: two move at each step, in turn, and none is sent to
-   a chain more than SCOUT_WINDOW chains past the walk's, so that what
-   they bring is still in the cache when the walk gets there. Measured at
-   10^5 to 3 x 10^6 keys against 8 to 32 scouts, 1 to 4 moves and windows
-   of 4 to 16 chains. */
-enum { SCOUT_MOVES = 2, SCOUT_WINDOW = 8 };
 
 /* Slots a drop may leave marked before the marks are renewed: up to
    15/16 of the slots taken or passed over. */
@@ -56,11 +54,12 @@ static uint32_t budget_ceiling(uint32_t groups)
 
 static uint32_t group_count(const key_index *ix) { return ix->group_mask + 1; }
 
-/* Puts e, whose hash is h, into the first free slot of its search, marking
+/* Puts the slot word of a key whose hash is h (or, moving a slot, whose
+   hash's kept bits are h) into the first free slot of its search, marking
    the full groups it passes; returns the slot and, through passed, how
    many groups it passed. */
 static uint32_t slot_put(index_group *groups, uint32_t mask, uint32_t h,
-                         hash_entry *e, uint32_t *passed)
+                         uintptr_t word, uint32_t *passed)
 {
     unsigned bit = overflow_bit_of(h);
     uint32_t g = h & mask;
@@ -70,42 +69,13 @@ static uint32_t slot_put(index_group *groups, uint32_t mask, uint32_t h,
         if (free_slots) {
             unsigned i = lowest_match(free_slots);
             grp->tag[i] = (unsigned char)tag_of(h);
-            grp->entry[i] = e;
+            grp->word[i] = word;
             *passed = step - 1;
             return slot_number(g, i);
         }
         grp->overflow = (unsigned char)(grp->overflow | bit);
         g = (g + step) & mask;
     }
-}
-
-/* The slot of the entry just before e in its chain (NO_SLOT for a head),
-   and setting it; s is e's slot, or NO_SLOT when the caller does not know
-   it (an entry that has room for it needs none). */
-static uint32_t newer_slot(const key_index *ix, const hash_entry *e,
-                           uint32_t s)
-{
-#ifdef ENTRY_KNOWS_LINK
-    (void)ix, (void)s;
-    return e->newer_slot;
-#else
-    if (s == NO_SLOT)
-        s = index_slot_of(ix, e);
-    return ix->groups[s >> 3].newer[s & 7];
-#endif
-}
-
-static void set_newer_slot(key_index *ix, hash_entry *e, uint32_t s,
-                           uint32_t newer)
-{
-#ifdef ENTRY_KNOWS_LINK
-    (void)ix, (void)s;
-    e->newer_slot = newer;
-#else
-    if (s == NO_SLOT)
-        s = index_slot_of(ix, e);
-    ix->groups[s >> 3].newer[s & 7] = newer;
-#endif
 }
 
 uint32_t index_probe_on(const key_index *ix, const RXSTRING *key, uint32_t h)
@@ -153,31 +123,28 @@ uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
     for (uint32_t step = 1;; ++step) {
         const index_group *grp = &ix->groups[g];
         for (group_bits m = group_match(grp, tag); m; m &= m - 1)
-            if (grp->entry[lowest_match(m)] == e)
+            if (word_entry(grp->word[lowest_match(m)]) == e)
                 return slot_number(g, lowest_match(m));
         g = (g + step) & ix->group_mask;
     }
 }
 
-/* Sends the walk's scouts home: none stands on an entry. */
-static void scouts_recall(key_index *ix)
-{
-    for (int i = 0; i < WALK_SCOUTS; ++i)
-        ix->scout[i] = NULL;
-    ix->walk_at = NULL;
-}
-
 /* Places one entry of a fill: e follows the entry placed at slot newer in
    its chain b (NO_SLOT when e is its head); returns e's slot. */
 static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
-                         uint32_t newer, uint32_t b, uint32_t *longest)
+                         uint32_t newer, uint32_t newer_hash, uint32_t b,
+                         uint32_t *longest)
 {
     uint32_t passed;
-    uint32_t s = slot_put(ix->groups, ix->group_mask, h, e, &passed);
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, slot_word(e, h), &passed);
     if (passed > *longest)
         *longest = passed;
-    set_newer_slot(ix, e, s, newer);
-#ifndef ENTRY_KNOWS_LINK
+#ifdef ENTRY_KNOWS_LINK
+    (void)newer;
+    e->newer_hash = newer_hash;
+#else
+    (void)newer_hash;
+    ix->groups[s >> 3].newer[s & 7] = newer;
     if (newer == NO_SLOT)
         ix->head_slot[b] = s;
 #endif
@@ -188,23 +155,23 @@ static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
 
 /* One chain of a fill: the entry whose hash is known and whose home group
    was asked for (ready, NULL when none), the next one, asked for too, and
-   the slot of the last one placed. */
+   the slot and hash of the last one placed. */
 struct fill_lane {
     hash_entry *ready, *next;
-    uint32_t ready_hash, newer;
+    uint32_t ready_hash, newer, newer_hash;
 };
 
 /* Fills chains first to first + lanes - 1 into the groups, going down
    them side by side: each round places, in every chain not yet done, the
    entry hashed the round before, then hashes the next and asks for its
    home group and the entry after it. Every read and write of a round has
-   had a round to arrive. */
-static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
+   had a round to arrive. False when an entry cannot be kept (entry_fits). */
+static bool fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
                        uint32_t lanes, uint32_t *longest)
 {
     fill_lane lane[FILL_LANES];
     for (uint32_t j = 0; j < lanes; ++j) {
-        fill_lane blank = {NULL, heads[first + j], 0, NO_SLOT};
+        fill_lane blank = {NULL, heads[first + j], 0, NO_SLOT, 0};
         lane[j] = blank;
         ix->oldest[first + j] = NULL;
 #ifndef ENTRY_KNOWS_LINK
@@ -215,9 +182,13 @@ static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
         more = false;
         for (uint32_t j = 0; j < lanes; ++j) {
             fill_lane *l = &lane[j];
-            if (l->ready)
+            if (l->ready) {
+                if (!entry_fits(l->ready))
+                    return false;
                 l->newer = fill_one(ix, l->ready, l->ready_hash, l->newer,
-                                    first + j, longest);
+                                    l->newer_hash, first + j, longest);
+                l->newer_hash = l->ready_hash;
+            }
             l->ready = l->next;
             if (!l->ready)
                 continue;
@@ -228,27 +199,30 @@ static void fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
             more = true;
         }
     }
+    return true;
 }
 
 /* Places every entry of the table into the all-free groups and renews
-   the budget; returns how many groups the farthest-placed entry passed. */
-static uint32_t groups_fill(hash_entry *const *heads, key_index *ix)
+   the budget; false when an entry cannot be kept (entry_fits). Through
+   longest, how many groups the farthest-placed entry passed. */
+static bool groups_fill(hash_entry *const *heads, key_index *ix, uint32_t *longest)
 {
-    uint32_t longest = 0;
+    *longest = 0;
     for (uint32_t b = 0; b < TABLE_BUCKETS; b += FILL_LANES) {
         uint32_t left = TABLE_BUCKETS - b, lanes = FILL_LANES;
-        fill_lanes(heads, ix, b, left < lanes ? left : lanes, &longest);
+        if (!fill_lanes(heads, ix, b, left < lanes ? left : lanes, longest))
+            return false;
     }
     ix->budget = budget_ceiling(group_count(ix)) - ix->count;
-    scouts_recall(ix);
-    return longest;
+    index_scouts_recall(ix);
+    return true;
 }
 
 /* Empties the groups and fills them again, in the same array. */
-static uint32_t groups_refill(hash_entry *const *heads, key_index *ix)
+static bool groups_refill(hash_entry *const *heads, key_index *ix, uint32_t *longest)
 {
     memset(ix->groups, 0, (size_t)group_count(ix) * sizeof(index_group));
-    return groups_fill(heads, ix);
+    return groups_fill(heads, ix, longest);
 }
 
 static uint32_t groups_for(uint32_t count)
@@ -266,33 +240,37 @@ static void set_aside(key_index *ix)
     mem_free_aligned(ix->groups, sizeof(index_group));
     ix->groups = NULL;
     ix->group_mask = 0;
-    scouts_recall(ix);
+    index_scouts_recall(ix);
     ix->retry_at = ix->count < INDEX_COUNT_LIMIT / 2 ? 2 * ix->count + 1 : INDEX_NEVER;
 }
 
-/* Gives the index `groups` new groups, all free, in place of its own;
-   false, with the index as it was, when the memory cannot be had. */
-static bool groups_take(key_index *ix, uint32_t groups)
+static index_group *groups_alloc(uint32_t groups)
 {
-    index_group *fresh = (index_group *)mem_zalloc_aligned(
-        (size_t)groups * sizeof(index_group), sizeof(index_group));
-    if (!fresh)
-        return false;
+    return (index_group *)mem_zalloc_aligned((size_t)groups * sizeof(index_group),
+                                             sizeof(index_group));
+}
+
+/* The index's groups become `fresh`, `groups` of them. */
+static void groups_swap(key_index *ix, index_group *fresh, uint32_t groups)
+{
     mem_free_aligned(ix->groups, sizeof(index_group));
     ix->groups = fresh;
     ix->group_mask = groups - 1;
-    return true;
 }
 
 /* Allocates the groups for ix->count entries and fills them from the
    chains, or sets the index aside when the memory cannot be had. */
 static void index_fill(hash_entry *const *heads, key_index *ix)
 {
-    if (ix->count >= INDEX_COUNT_LIMIT || !groups_take(ix, groups_for(ix->count))) {
+    uint32_t groups = groups_for(ix->count), longest;
+    index_group *fresh = ix->count >= INDEX_COUNT_LIMIT ? NULL : groups_alloc(groups);
+    if (!fresh) {
         set_aside(ix);
         return;
     }
-    groups_fill(heads, ix);
+    groups_swap(ix, fresh, groups);
+    if (!groups_fill(heads, ix, &longest))
+        set_aside(ix);
 }
 
 void index_build(hash_entry *const *heads, key_index *ix)
@@ -305,37 +283,140 @@ void index_build(hash_entry *const *heads, key_index *ix)
     index_fill(heads, ix);
 }
 
-/* Fills the groups again under a fresh seed: keys that crowd one search
-   under one seed spread under another. */
-static void groups_reseed(hash_entry *const *heads, key_index *ix)
+#ifdef ENTRY_KNOWS_LINK
+/* Moves every slot of the index into `fresh`, twice as many groups, by
+   the hash bits each slot keeps: no entry is read, and the hashes the
+   entries keep stay right. Returns how many groups the farthest-moved
+   passed, and sets the budget for the slots moved. */
+static uint32_t groups_move(key_index *ix, index_group *fresh)
 {
-    ix->seed = hash_seed_fresh();
-    groups_refill(heads, ix);
-    ++ix->reseeds;
-    ix->reseed_at = ix->count <= INDEX_NEVER / 2 ? 2 * ix->count : INDEX_NEVER;
+    uint32_t mask = 2 * group_count(ix) - 1, longest = 0, moved = 0, passed;
+    for (uint32_t g = 0; g < group_count(ix); ++g) {
+        const index_group *grp = &ix->groups[g];
+        for (unsigned i = 0; i < GROUP_SLOTS; ++i)
+            if (grp->tag[i]) {
+                slot_put(fresh, mask, slot_hash_bits(grp, i), grp->word[i], &passed);
+                longest = passed > longest ? passed : longest;
+                ++moved;
+            }
+    }
+    ix->budget = budget_ceiling(mask + 1) - moved;
+    return longest;
 }
 
-/* Records e, new at the head of its chain, in the groups; returns how
-   many groups it passed. */
-static uint32_t index_add(key_index *ix, hash_entry *e, uint32_t h)
+/* Renews the overflow marks where the slots are: every mark cleared, then
+   set again along the search of each key there, found from the hash bits
+   its slot keeps. */
+static void marks_renew(key_index *ix)
 {
-    uint32_t passed, b = (uint32_t)e->bucket;
-    uint32_t s = slot_put(ix->groups, ix->group_mask, h, e, &passed);
-    set_newer_slot(ix, e, s, NO_SLOT);
-    if (e->next) {
-#ifdef ENTRY_KNOWS_LINK
-        set_newer_slot(ix, e->next, NO_SLOT, s);
-#else
-        set_newer_slot(ix, e->next, ix->head_slot[b], s);
+    uint32_t mask = ix->group_mask, taken = 0;
+    for (uint32_t g = 0; g <= mask; ++g)
+        ix->groups[g].overflow = 0;
+    for (uint32_t g = 0; g <= mask; ++g)
+        for (unsigned i = 0; i < GROUP_SLOTS; ++i) {
+            if (!ix->groups[g].tag[i])
+                continue;
+            uint32_t h = slot_hash_bits(&ix->groups[g], i), x = h & mask;
+            for (uint32_t step = 1; x != g; x = (x + step) & mask, ++step)
+                ix->groups[x].overflow = (unsigned char)(ix->groups[x].overflow | overflow_bit_of(h));
+            ++taken;
+        }
+    ix->budget = budget_ceiling(mask + 1) - taken;
+}
 #endif
-    } else {
-        ix->oldest[b] = e;
+
+/* Doubles the groups. In 64-bit builds, up to KEPT_HASH_GROUPS, the slots
+   move and e, new, is still to be placed (*moved true); else every entry,
+   e with them, is placed again from the chains. False, the index to be
+   set aside, when memory or an entry's address does not allow. */
+static bool groups_double(hash_entry *const *heads, key_index *ix,
+                          uint32_t *longest, bool *moved)
+{
+    uint32_t groups = 2 * group_count(ix);
+    index_group *fresh = group_count(ix) >= MAX_GROUPS ? NULL : groups_alloc(groups);
+    if (!fresh)
+        return false;
+    *moved = false;
+#ifdef ENTRY_KNOWS_LINK
+    if (groups <= KEPT_HASH_GROUPS) {
+        *longest = groups_move(ix, fresh);
+        groups_swap(ix, fresh, groups);
+        *moved = true;
+        return true;
     }
-#ifndef ENTRY_KNOWS_LINK
+#endif
+    groups_swap(ix, fresh, groups);
+    return groups_fill(heads, ix, longest);
+}
+
+/* Fills the groups again under a fresh seed: keys that crowd one search
+   under one seed spread under another. */
+static bool groups_reseed(hash_entry *const *heads, key_index *ix)
+{
+    uint32_t longest;
+    ix->seed = hash_seed_fresh();
+    ++ix->reseeds;
+    ix->reseed_at = ix->count <= INDEX_NEVER / 2 ? 2 * ix->count : INDEX_NEVER;
+    return groups_refill(heads, ix, &longest);
+}
+
+/* Records e, new at the head of its chain, in the groups; false when its
+   address cannot be kept. Through passed, how many groups it passed. */
+static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t *passed)
+{
+    if (!entry_fits(e))
+        return false;
+    uint32_t b = (uint32_t)e->bucket;
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, slot_word(e, h), passed);
+    hash_entry *older = e->next;
+#ifdef ENTRY_KNOWS_LINK
+    (void)s;
+    if (older)
+        older->newer_hash = h;
+#else
+    ix->groups[s >> 3].newer[s & 7] = NO_SLOT;
+    if (older) {
+        uint32_t o = ix->head_slot[b];
+        ix->groups[o >> 3].newer[o & 7] = s;
+    }
     ix->head_slot[b] = s;
 #endif
+    if (!older)
+        ix->oldest[b] = e;
     --ix->budget;
-    return passed;
+    return true;
+}
+
+/* The set of a new entry e (hash h) into a working index: false when the
+   index is to be set aside. Through passed, the farthest any key placed
+   went. */
+static bool index_record(hash_entry *const *heads, key_index *ix, hash_entry *e,
+                         uint32_t h, uint32_t *passed)
+{
+    bool moved = false;
+    if (ix->count > index_grow_at(group_count(ix))) {
+        uint32_t longest = 0;
+        if (!groups_double(heads, ix, &longest, &moved))
+            return false;
+        *passed = longest;
+        if (!moved)
+            return true; // e was placed with the rest
+        bool ok = index_add(ix, e, h, passed);
+        *passed = longest > *passed ? longest : *passed;
+        return ok;
+    }
+    if (ix->budget == 0) {
+        // Drops left too many stale marks: only the marks of the keys
+        // there now stay.
+        ++ix->renewals;
+#ifdef ENTRY_KNOWS_LINK
+        if (group_count(ix) <= KEPT_HASH_GROUPS)
+            marks_renew(ix);
+        else
+#endif
+            return groups_refill(heads, ix, passed); // e placed with the rest
+    }
+    return index_add(ix, e, h, passed);
 }
 
 void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
@@ -349,150 +430,11 @@ void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
             index_fill(heads, ix);
         return;
     }
-    uint32_t passed;
-    if (ix->count > index_grow_at(group_count(ix))) {
-        // The groups double, and every entry is placed anew, e with them.
-        if (group_count(ix) >= MAX_GROUPS || !groups_take(ix, 2 * group_count(ix))) {
-            set_aside(ix);
-            return;
-        }
-        passed = groups_fill(heads, ix);
-    } else if (ix->budget == 0) {
-        // Drops left too many stale marks: placing every entry again, e
-        // with them, leaves only the marks of the keys there now.
-        passed = groups_refill(heads, ix);
-        ++ix->renewals;
-    } else {
-        passed = index_add(ix, e, h);
-    }
-    if (passed > INDEX_RUN_BOUND && ix->count >= ix->reseed_at)
-        groups_reseed(heads, ix);
-}
-
-/* The walk's cursor for the entry before chain b's head: the last entry of
-   the nearest non-empty chain below, or NULL when there is none. */
-static RXSTRING *before_chain(const key_index *ix, uint32_t b)
-{
-    for (uint32_t i = b; i-- > 0;)
-        if (ix->oldest[i])
-            return &ix->oldest[i]->key;
-    return NULL;
-}
-
-RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e)
-{
-    uint32_t newer = newer_slot(ix, e, NO_SLOT);
-    if (newer != NO_SLOT)
-        return &slot_entry(ix, newer)->key;
-    return before_chain(ix, (uint32_t)e->bucket);
-}
-
-/* Frees slot s. Its group's budget share comes back only when no key
-   searched past the group: a marked group's mark outlives the key. */
-static void slot_free(key_index *ix, uint32_t s)
-{
-    index_group *grp = &ix->groups[s >> 3];
-    grp->tag[s & 7] = 0;
-    grp->entry[s & 7] = NULL;
-    if (!grp->overflow)
-        ++ix->budget;
-}
-
-/* Mirrors unlinking e (slot s), whose newer entry's slot is newer, from
-   chain b: the entry after it takes newer as its own, or newer becomes
-   the chain's last. */
-static void chain_forget(key_index *ix, hash_entry *e, uint32_t newer, uint32_t b)
-{
-    hash_entry *older = e->next;
-    if (!older) {
-        ix->oldest[b] = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
-        return;
-    }
-#ifdef ENTRY_KNOWS_LINK
-    set_newer_slot(ix, older, NO_SLOT, newer);
-#else
-    uint32_t older_slot = index_slot_of(ix, older);
-    set_newer_slot(ix, older, older_slot, newer);
-    if (newer == NO_SLOT)
-        ix->head_slot[b] = older_slot;
-#endif
-}
-
-/* Before e goes: a scout standing on it goes on down its chain, and a
-   walk standing on it goes on from the entry before it in the chain,
-   where its caller moves it (or starts again, when e was the head). */
-static void scouts_forget(key_index *ix, const hash_entry *e,
-                          const hash_entry *newer)
-{
-    for (int i = 0; i < WALK_SCOUTS; ++i)
-        if (ix->scout[i] == e)
-            ix->scout[i] = e->next;
-    if (ix->walk_at == e) {
-        if (newer)
-            ix->walk_at = newer;
-        else
-            scouts_recall(ix);
-    }
-}
-
-hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before)
-{
-    hash_entry *e = slot_entry(ix, at);
-    uint32_t b = (uint32_t)e->bucket, newer = newer_slot(ix, e, at);
-    hash_entry *newer_entry = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
-    if (before)
-        *before = newer_entry ? &newer_entry->key : before_chain(ix, b);
-#ifndef ENTRY_KNOWS_LINK
-    if (!e->next && newer == NO_SLOT)
-        ix->head_slot[b] = NO_SLOT;
-#endif
-    chain_forget(ix, e, newer, b);
-    if (ix->walk_at)
-        scouts_forget(ix, e, newer_entry);
-    slot_free(ix, at);
-    --ix->count;
-    return newer_entry;
-}
-
-/* Moves one scout, in turn, one entry down its chain, asking for the
-   entry it moves to; an idle one is first sent to the next chain past the
-   last one sent to, within the window. A scout moves every WALK_SCOUTS /
-   SCOUT_MOVES steps, so that the entry it asked for has that many steps
-   to arrive: the scouts' entries are read side by side, not one after
-   another, which is what lets a walk of a large table go faster than its
-   memory's latency. */
-static void scouts_step(key_index *ix, hash_entry *const *heads,
-                        uint32_t walk_bucket)
-{
-    uint32_t i = ix->scout_turn++ % WALK_SCOUTS;
-    hash_entry *e = ix->scout[i];
-    if (e) {
-        e = e->next;
-    } else {
-        while (!e && ix->scouted + 1 < TABLE_BUCKETS &&
-               ix->scouted < walk_bucket + SCOUT_WINDOW)
-            e = heads[++ix->scouted];
-    }
-    ix->scout[i] = e;
-    if (e) {
-        KOVANE_PREFETCH(e);
-        KOVANE_PREFETCH((const char *)e + sizeof(hash_entry) - 1);
-    }
-}
-
-void index_walk_ahead(key_index *ix, hash_entry *const *heads,
-                      const hash_entry *from, const hash_entry *n)
-{
-    // A step that does not go on from the last one starts the scouts
-    // again at n's chain: walks taking turns on one table wait on no
-    // more than that.
-    if (!from || from != ix->walk_at) {
-        scouts_recall(ix);
-        ix->scouted = (uint32_t)n->bucket;
-    }
-    ix->walk_at = n;
-    for (int i = 0; i < SCOUT_MOVES; ++i)
-        scouts_step(ix, heads, (uint32_t)n->bucket);
+    uint32_t passed = 0;
+    if (!index_record(heads, ix, e, h, &passed) ||
+        (passed > INDEX_RUN_BOUND && ix->count >= ix->reseed_at &&
+         !groups_reseed(heads, ix)))
+        set_aside(ix);
 }
 
 void index_release(key_index *ix)

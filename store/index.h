@@ -6,9 +6,13 @@
  * line of seven slots whose one-byte hash tags sit together in a word, so
  * that one load tells which slots of a group may hold a key and whether
  * its search must go on to another group (the group's overflow marks).
- * Every entry also knows the slot of the entry just before it in its
- * chain, and the index keeps each chain's last entry, so that an entry's
- * predecessor, and so its unlinking, is reached without walking a chain.
+ * Every entry's chain predecessor can be found from the index without
+ * walking a chain (a 64-bit entry keeps the predecessor's hash, whose
+ * search finds it; a 32-bit group keeps each slot's predecessor's slot),
+ * and the index keeps each chain's last entry, so that an entry is
+ * unlinked in constant time. A 64-bit slot keeps enough of its key's hash
+ * to be placed again without reading the entry, so the groups double
+ * without touching an entry.
  *
  * The index knows nothing of where its header is kept, and calls nothing
  * of the table's (it builds on entry.h and hash.h only): the table makes
@@ -29,9 +33,9 @@
  * tag); a key whose search passes a group it was not placed in has set
  * that group's overflow mark for it; at most index_grow_at of the slots
  * are taken (7/8 of them, rounded up), so an insertion always finds a
- * free one; each entry's newer slot names
- * the slot of the entry just before it in its chain, or NO_SLOT for a
- * chain's head; oldest names each chain's last entry, NULL for an empty
+ * free one; each entry's predecessor is found as said above, the
+ * slot words of 64-bit builds hold the low 16 bits of their keys'
+ * hashes; oldest names each chain's last entry, NULL for an empty
  * chain; count is the number of entries, in degraded mode too; the walk's
  * scouts stand on live entries or none.
  */
@@ -65,7 +69,10 @@ struct index_group {
     /* Bit k set: a key whose overflow bit is k searched past this group
        when it was placed; cleared only when the groups are filled again. */
     unsigned char overflow;
-    hash_entry *entry[GROUP_SLOTS];
+    /* Each slot's entry (slot_word): in 64-bit builds, with the low 16
+       bits of its key's hash in the top 16 bits of the address, which
+       no entry's address uses. */
+    uintptr_t word[GROUP_SLOTS];
 #ifndef ENTRY_KNOWS_LINK
     /* Entries of 32 bits have no room: the slot of the entry just before
        each one in its chain, or NO_SLOT. */
@@ -152,15 +159,52 @@ inline uint32_t index_hash(const key_index *ix, const RXSTRING *key)
                        &ix->seed);
 }
 
-/* A key's tag, never 0 (a free slot's) or 1, and its overflow bit, taken from bits of its
-   hash that do not choose its home group (below 2^21 groups). */
-inline unsigned tag_of(uint32_t h)
+/* A key's tag: bits 16 to 22 of its hash, with the high bit set, so never
+   0 (a free slot's) or 1; and its overflow bit, from the same bits. A
+   slot of a 64-bit build keeps the hash's bits 0 to 15 (slot_word), so
+   with the tag it knows bits 0 to 22: a key's home group, h & group_mask,
+   is known from its slot alone up to 2^23 groups. */
+inline unsigned tag_of(uint32_t h) { return (h >> 16 & 0x7F) | 0x80; }
+
+inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 16 & 7); }
+
+#ifdef ENTRY_KNOWS_LINK
+/* The most groups whose home groups a slot alone tells; past them the
+   groups double by a fill from the chains, as in 32-bit builds. */
+const uint32_t KEPT_HASH_GROUPS_MAX = 1u << 23;
+#ifdef KOVANE_TEST_HOOKS
+extern uint32_t index_kept_groups; /* KEPT_HASH_GROUPS_MAX; tests lower it */
+#define KEPT_HASH_GROUPS index_kept_groups
+#else
+#define KEPT_HASH_GROUPS KEPT_HASH_GROUPS_MAX
+#endif
+
+inline uintptr_t slot_word(const hash_entry *e, uint32_t h)
 {
-    unsigned t = h >> 24;
-    return t < 2 ? t + 2 : t;
+    return (uintptr_t)e | (uintptr_t)(h & 0xFFFF) << 48;
 }
 
-inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 21 & 7); }
+inline hash_entry *word_entry(uintptr_t w)
+{
+    return (hash_entry *)(w & (((uintptr_t)1 << 48) - 1));
+}
+
+/* Whether an entry's address leaves the top 16 bits to the hash: every
+   64-bit system kovane runs on gives programs addresses below 2^47. */
+inline bool entry_fits(const hash_entry *e) { return (uintptr_t)e >> 48 == 0; }
+
+/* Bits 0 to 22 of the hash of the key in place i of group g. */
+inline uint32_t slot_hash_bits(const index_group *g, unsigned i)
+{
+    return (uint32_t)(g->word[i] >> 48) | (uint32_t)(g->tag[i] & 0x7F) << 16;
+}
+#else
+#define KEPT_HASH_GROUPS 0u
+
+inline uintptr_t slot_word(const hash_entry *e, uint32_t) { return (uintptr_t)e; }
+inline hash_entry *word_entry(uintptr_t w) { return (hash_entry *)w; }
+inline bool entry_fits(const hash_entry *) { return true; }
+#endif
 
 /* The slots of a group whose tag equals tag, a bit for each, in which
    lowest_match finds a slot and m &= m - 1 drops it; the first slot it
@@ -222,7 +266,7 @@ inline uint32_t slot_number(uint32_t group, unsigned place)
 
 inline hash_entry *slot_entry(const key_index *ix, uint32_t slot)
 {
-    return ix->groups[slot >> 3].entry[slot & 7];
+    return word_entry(ix->groups[slot >> 3].word[slot & 7]);
 }
 
 /* The entry of group g that holds key (n bytes at k), whose tag is tag;
@@ -233,7 +277,7 @@ KOVANE_ALWAYS_INLINE hash_entry *group_search(const index_group *g, unsigned tag
 {
     for (group_bits m = group_match(g, tag); m; m &= m - 1) {
         unsigned i = lowest_match(m);
-        hash_entry *e = g->entry[i];
+        hash_entry *e = word_entry(g->word[i]);
         if (e->key.strlength == n && same_bytes(key_bytes(e), k, n)) {
             *place = i;
             return e;
@@ -290,15 +334,18 @@ void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e);
 
 /* The walk's cursor for the entry just before e in walk order, or NULL
-   when e comes first; ix must be working. */
-RXSTRING *index_walk_before(const key_index *ix, const hash_entry *e);
+   when e comes first, in the table whose chain heads are `heads`; ix must
+   be working. */
+RXSTRING *index_walk_before(hash_entry *const *heads, const key_index *ix,
+                            const hash_entry *e);
 
-/* Forgets the entry of slot `at` before the table unlinks it from its
-   chain. Returns the entry just before it in its chain, NULL when it is
+/* Forgets the entry of slot `at` before the table (chain heads `heads`)
+   unlinks it from its chain. Returns the entry just before it in its chain, NULL when it is
    the chain's head. When before is not NULL it receives the walk's cursor
    for the entry that comes just before it in walk order (NULL when it was
    the first). */
-hash_entry *index_unlink(key_index *ix, uint32_t at, RXSTRING **before);
+hash_entry *index_unlink(hash_entry *const *heads, key_index *ix, uint32_t at,
+                         RXSTRING **before);
 
 /* A walk of a table with at least WALK_AHEAD_FROM entries sends scouts
    ahead of it. Below that the entries (about 1 MB of them at 16,384, a
@@ -317,6 +364,14 @@ enum { WALK_AHEAD_FROM = 16384 };
    whatever was set or dropped between steps. */
 void index_walk_ahead(key_index *ix, hash_entry *const *heads,
                       const hash_entry *from, const hash_entry *n);
+
+/* Sends the walk's scouts home: none stands on an entry. */
+inline void index_scouts_recall(key_index *ix)
+{
+    for (int i = 0; i < WALK_SCOUTS; ++i)
+        ix->scout[i] = NULL;
+    ix->walk_at = NULL;
+}
 
 /* Frees the index's arrays; the header is the table's to free. */
 void index_release(key_index *ix);

@@ -245,7 +245,7 @@ static void indexed_unlink(hash_table *table, key_index *ix, uint32_t at,
                            RXSTRING **before)
 {
     hash_entry *e = slot_entry(ix, at);
-    hash_entry *newer = index_unlink(ix, at, before);
+    hash_entry *newer = index_unlink(table->head, ix, at, before);
     if (newer)
         newer->next = e->next;
     else

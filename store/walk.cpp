@@ -92,6 +92,6 @@ RXSTRING *walk_before(hash_table *table, const RXSTRING *key)
         return NULL;
     const key_index *ix = index_of(table);
     if (ix && ix->groups)
-        return index_walk_before(ix, e);
+        return index_walk_before(table->head, ix, e);
     return chain_walk_before(table, e);
 }

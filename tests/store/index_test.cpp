@@ -53,14 +53,16 @@ size_t entry_count(hash_table *t)
     return walk_all(t).size();
 }
 
-// The slot of the entry just before e in its chain, as the index keeps it.
-uint32_t newer_slot_of(const key_index *ix, const hash_entry *e)
+// Whether the index knows newer (NULL: none) as the entry just before e
+// in its chain: 64-bit entries keep its hash, 32-bit groups its slot.
+bool knows_newer(const key_index *ix, const hash_entry *e, const hash_entry *newer)
 {
 #ifdef ENTRY_KNOWS_LINK
-    return e->newer_slot;
+    return !newer || e->newer_hash == index_hash(ix, &newer->key);
 #else
     uint32_t s = index_slot_of(ix, e);
-    return ix->groups[s >> 3].newer[s & 7];
+    uint32_t want = newer ? index_slot_of(ix, newer) : NO_SLOT;
+    return ix->groups[s >> 3].newer[s & 7] == want;
 #endif
 }
 
@@ -94,7 +96,6 @@ void expect_index_agrees(hash_table *t)
     EXPECT_LT(used, slots) << "always a free slot";
     for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
         const hash_entry *last = nullptr;
-        uint32_t newer = NO_SLOT;
         for (hash_entry *e = t->head[b]; e; e = e->next) {
             uint32_t h = index_hash(ix, &e->key);
             RXSTRING key = e->key;
@@ -104,8 +105,10 @@ void expect_index_agrees(hash_table *t)
             EXPECT_EQ(slot_entry(ix, s), e);
             EXPECT_EQ(ix->groups[s >> 3].tag[s & 7], tag_of(h));
             EXPECT_TRUE(marked_on_the_way(ix, h, s >> 3));
-            EXPECT_EQ(newer_slot_of(ix, e), newer);
-            newer = s;
+            EXPECT_TRUE(knows_newer(ix, e, last));
+#ifdef ENTRY_KNOWS_LINK
+            EXPECT_EQ(ix->groups[s >> 3].word[s & 7] >> 48, h & 0xFFFF) << "kept hash bits";
+#endif
             last = e;
         }
         EXPECT_EQ(ix->oldest[b], last);
@@ -181,6 +184,30 @@ TEST_F(Index, RandomWorkKeepsEveryOrderAndAgrees)
     EXPECT_EQ(get("not a key"), nullptr);
     EXPECT_EQ(walk_before(t, &absent), nullptr);
 }
+
+#ifdef ENTRY_KNOWS_LINK
+// Past the groups whose slots keep enough of the hash to move, the groups
+// double and are renewed by fills from the chains, as in 32-bit builds.
+TEST_F(Index, GrowthAndRenewalFromTheChains)
+{
+    uint32_t was = index_kept_groups;
+    index_kept_groups = 2;
+    std::mt19937 rng(17);
+    std::vector<std::string> keys;
+    for (int round = 0; round < 8; ++round) {
+        for (int i = 0; i < 400; ++i) {
+            keys.push_back(random_key(rng) + std::to_string(i));
+            set_both(keys.back(), "v");
+        }
+        for (int i = 0; i < 300; ++i)
+            drop_both(keys[rng() % keys.size()]);
+        expect_index_agrees(t);
+    }
+    index_kept_groups = was;
+    EXPECT_GT(index_of(t)->renewals, 0u) << "the marks were renewed";
+    expect_same_as_model();
+}
+#endif
 
 TEST_F(Index, WalkBeforeAndRemovalWithThePosition)
 {

@@ -35,7 +35,7 @@ inline index_spread spread_of(const key_index *ix)
     double reads = 0;
     for (uint32_t g = 0; g <= ix->group_mask; ++g)
         for (int i = 0; i < GROUP_SLOTS; ++i) {
-            const hash_entry *e = ix->groups[g].entry[i];
+            const hash_entry *e = word_entry(ix->groups[g].word[i]);
             if (!ix->groups[g].tag[i])
                 continue;
             uint32_t r = groups_read(ix, index_hash(ix, &e->key), g);
