@@ -54,21 +54,21 @@ static uint32_t budget_ceiling(uint32_t groups)
 
 static uint32_t group_count(const key_index *ix) { return ix->group_mask + 1; }
 
-/* Puts the slot word of a key whose hash is h (or, moving a slot, whose
-   hash's kept bits are h) into the first free slot of its search, marking
-   the full groups it passes; returns the slot and, through passed, how
-   many groups it passed. */
+/* Puts the slot word and tag of a key whose hash is h (or, moving a slot,
+   whose hash's kept bits are h) into the first free slot of its search,
+   marking the full groups it passes; returns the slot and, through
+   passed, how many groups it passed. */
 static uint32_t slot_put(index_group *groups, uint32_t mask, uint32_t h,
-                         uintptr_t word, uint32_t *passed)
+                         unsigned tag, uintptr_t word, uint32_t *passed)
 {
-    unsigned bit = overflow_bit_of(h);
+    unsigned bit = overflow_bit_of_tag(tag);
     uint32_t g = h & mask;
     for (uint32_t step = 1;; ++step) {
         index_group *grp = &groups[g];
         group_bits free_slots = group_match(grp, 0);
         if (free_slots) {
             unsigned i = lowest_match(free_slots);
-            grp->tag[i] = (unsigned char)tag_of(h);
+            grp->tag[i] = (unsigned char)tag;
             grp->word[i] = word;
             *passed = step - 1;
             return slot_number(g, i);
@@ -136,7 +136,8 @@ static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
                          uint32_t *longest)
 {
     uint32_t passed;
-    uint32_t s = slot_put(ix->groups, ix->group_mask, h, slot_word(e, h), &passed);
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, tag_of(h), slot_word(e, h),
+                          &passed);
     if (passed > *longest)
         *longest = passed;
 #ifdef ENTRY_KNOWS_LINK
@@ -295,7 +296,8 @@ static uint32_t groups_move(key_index *ix, index_group *fresh)
         const index_group *grp = &ix->groups[g];
         for (unsigned i = 0; i < GROUP_SLOTS; ++i)
             if (grp->tag[i]) {
-                slot_put(fresh, mask, slot_hash_bits(grp, i), grp->word[i], &passed);
+                slot_put(fresh, mask, word_hash_bits(grp->word[i]), grp->tag[i],
+                         grp->word[i], &passed);
                 longest = passed > longest ? passed : longest;
                 ++moved;
             }
@@ -316,9 +318,10 @@ static void marks_renew(key_index *ix)
         for (unsigned i = 0; i < GROUP_SLOTS; ++i) {
             if (!ix->groups[g].tag[i])
                 continue;
-            uint32_t h = slot_hash_bits(&ix->groups[g], i), x = h & mask;
+            uint32_t x = word_hash_bits(ix->groups[g].word[i]) & mask;
+            unsigned bit = overflow_bit_of_tag(ix->groups[g].tag[i]);
             for (uint32_t step = 1; x != g; x = (x + step) & mask, ++step)
-                ix->groups[x].overflow = (unsigned char)(ix->groups[x].overflow | overflow_bit_of(h));
+                ix->groups[x].overflow = (unsigned char)(ix->groups[x].overflow | bit);
             ++taken;
         }
     ix->budget = budget_ceiling(mask + 1) - taken;
@@ -367,7 +370,8 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t *passed
     if (!entry_fits(e))
         return false;
     uint32_t b = (uint32_t)e->bucket;
-    uint32_t s = slot_put(ix->groups, ix->group_mask, h, slot_word(e, h), passed);
+    uint32_t s = slot_put(ix->groups, ix->group_mask, h, tag_of(h), slot_word(e, h),
+                          passed);
     hash_entry *older = e->next;
 #ifdef ENTRY_KNOWS_LINK
     (void)s;

@@ -34,7 +34,7 @@
  * that group's overflow mark for it; at most index_grow_at of the slots
  * are taken (7/8 of them, rounded up), so an insertion always finds a
  * free one; each entry's predecessor is found as said above, the
- * slot words of 64-bit builds hold the low 16 bits of their keys'
+ * slot words of 64-bit builds hold the low 20 bits of their keys'
  * hashes; oldest names each chain's last entry, NULL for an empty
  * chain; count is the number of entries, in degraded mode too; the walk's
  * scouts stand on live entries or none.
@@ -159,19 +159,23 @@ inline uint32_t index_hash(const key_index *ix, const RXSTRING *key)
                        &ix->seed);
 }
 
-/* A key's tag: bits 16 to 22 of its hash, with the high bit set, so never
-   0 (a free slot's) or 1; and its overflow bit, from the same bits. A
-   slot of a 64-bit build keeps the hash's bits 0 to 15 (slot_word), so
-   with the tag it knows bits 0 to 22: a key's home group, h & group_mask,
-   is known from its slot alone up to 2^23 groups. */
-inline unsigned tag_of(uint32_t h) { return (h >> 16 & 0x7F) | 0x80; }
+/* A key's tag: the top byte of its hash, but never 0 (a free slot's) or 1;
+   and its overflow bit, from the tag. Neither comes from the bits that
+   choose a home group (below 2^24 groups). */
+inline unsigned tag_of(uint32_t h)
+{
+    unsigned t = h >> 24;
+    return t < 2 ? t + 2 : t;
+}
 
-inline unsigned overflow_bit_of(uint32_t h) { return 1u << (h >> 16 & 7); }
+inline unsigned overflow_bit_of_tag(unsigned tag) { return 1u << (tag & 7); }
+
+inline unsigned overflow_bit_of(uint32_t h) { return overflow_bit_of_tag(tag_of(h)); }
 
 #ifdef ENTRY_KNOWS_LINK
 /* The most groups whose home groups a slot alone tells; past them the
    groups double by a fill from the chains, as in 32-bit builds. */
-const uint32_t KEPT_HASH_GROUPS_MAX = 1u << 23;
+const uint32_t KEPT_HASH_GROUPS_MAX = 1u << 20;
 #ifdef KOVANE_TEST_HOOKS
 extern uint32_t index_kept_groups; /* KEPT_HASH_GROUPS_MAX; tests lower it */
 #define KEPT_HASH_GROUPS index_kept_groups
@@ -179,24 +183,29 @@ extern uint32_t index_kept_groups; /* KEPT_HASH_GROUPS_MAX; tests lower it */
 #define KEPT_HASH_GROUPS KEPT_HASH_GROUPS_MAX
 #endif
 
+/* An entry's address is below 2^48 and a multiple of 16: the word keeps
+   the hash's bits 0 to 15 above it and bits 16 to 19 in the low four. */
+const uintptr_t ENTRY_ADDRESS_BITS = 0x0000FFFFFFFFFFF0u;
+
 inline uintptr_t slot_word(const hash_entry *e, uint32_t h)
 {
-    return (uintptr_t)e | (uintptr_t)(h & 0xFFFF) << 48;
+    return (uintptr_t)e | (uintptr_t)(h & 0xFFFF) << 48 | (h >> 16 & 0xF);
 }
 
-inline hash_entry *word_entry(uintptr_t w)
+inline hash_entry *word_entry(uintptr_t w) { return (hash_entry *)(w & ENTRY_ADDRESS_BITS); }
+
+/* Whether an entry's address leaves those bits to the hash: every 64-bit
+   system kovane runs on gives programs addresses below 2^47, and its
+   heap's blocks are aligned to 16 bytes. */
+inline bool entry_fits(const hash_entry *e)
 {
-    return (hash_entry *)(w & (((uintptr_t)1 << 48) - 1));
+    return ((uintptr_t)e & ~ENTRY_ADDRESS_BITS) == 0;
 }
 
-/* Whether an entry's address leaves the top 16 bits to the hash: every
-   64-bit system kovane runs on gives programs addresses below 2^47. */
-inline bool entry_fits(const hash_entry *e) { return (uintptr_t)e >> 48 == 0; }
-
-/* Bits 0 to 22 of the hash of the key in place i of group g. */
-inline uint32_t slot_hash_bits(const index_group *g, unsigned i)
+/* Bits 0 to 19 of the hash of the key whose slot word is w. */
+inline uint32_t word_hash_bits(uintptr_t w)
 {
-    return (uint32_t)(g->word[i] >> 48) | (uint32_t)(g->tag[i] & 0x7F) << 16;
+    return (uint32_t)(w >> 48) | (uint32_t)(w & 0xF) << 16;
 }
 #else
 #define KEPT_HASH_GROUPS 0u

@@ -26,13 +26,12 @@ enum { SCOUT_MOVES = 2, SCOUT_WINDOW = 8 };
 static uint32_t newer_slot(const key_index *ix, const hash_entry *e, uint32_t)
 {
     uint32_t h = e->newer_hash, g = h & ix->group_mask;
-    uintptr_t low = (uintptr_t)(h & 0xFFFF) << 48;
     unsigned tag = tag_of(h);
     for (uint32_t step = 1;; ++step) {
         const index_group *grp = &ix->groups[g];
         for (group_bits m = group_match(grp, tag); m; m &= m - 1) {
             uintptr_t w = grp->word[lowest_match(m)];
-            if ((w & ~(((uintptr_t)1 << 48) - 1)) == low && word_entry(w)->next == e)
+            if (word_hash_bits(w) == (h & 0xFFFFF) && word_entry(w)->next == e)
                 return slot_number(g, lowest_match(m));
         }
         g = (g + step) & ix->group_mask;
