@@ -385,7 +385,7 @@ FUZZ_UNTRACED inline size_t check_chain_slots(const hash_table *t, const key_ind
         FUZZ_CHECK(newer_kept(ix, e, s, newer),
                    "the entry before, at " + std::to_string(newer) + ", not known: " + at());
 #ifdef ENTRY_KNOWS_LINK
-        FUZZ_CHECK(word_hash_bits(ix->groups[g].word[place_of_slot(s)]) == (h & 0xFFFFF),
+        FUZZ_CHECK(word_keeps(ix->groups[g].word[place_of_slot(s)], h),
                    "hash bits kept for " + at());
 #endif
 #ifndef ENTRY_KNOWS_LINK

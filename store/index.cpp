@@ -94,39 +94,15 @@ uint32_t index_probe_on(const key_index *ix, const RXSTRING *key, uint32_t h)
     return NO_SLOT;
 }
 
-static KOVANE_ALWAYS_INLINE hash_entry *find(const key_index *ix,
-                                             const RXSTRING *key)
+hash_entry *index_find(const key_index *ix, const RXSTRING *key)
 {
     uint32_t slot;
     return index_search(ix, key, index_hash(ix, key), &slot);
 }
 
-/* Keys past 16 bytes: their hash is a call, which would otherwise make
-   every search save registers around it. */
-static KOVANE_NOINLINE hash_entry *find_long(const key_index *ix,
-                                             const RXSTRING *key)
-{
-    return find(ix, key);
-}
-
-hash_entry *index_find(const key_index *ix, const RXSTRING *key)
-{
-    if (key->strlength > 16)
-        return find_long(ix, key);
-    return find(ix, key);
-}
-
 uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
 {
-    uint32_t h = index_hash(ix, &e->key), g = h & ix->group_mask;
-    unsigned tag = tag_of(h);
-    for (uint32_t step = 1;; ++step) {
-        const index_group *grp = &ix->groups[g];
-        for (group_bits m = group_match(grp, tag); m; m &= m - 1)
-            if (word_entry(grp->word[lowest_match(m)]) == e)
-                return slot_number(g, lowest_match(m));
-        g = (g + step) & ix->group_mask;
-    }
+    return slot_on_search(ix, index_hash(ix, &e->key), e, false);
 }
 
 /* Places one entry of a fill: e follows the entry placed at slot newer in

@@ -207,12 +207,16 @@ inline uint32_t word_hash_bits(uintptr_t w)
 {
     return (uint32_t)(w >> 48) | (uint32_t)(w & 0xF) << 16;
 }
+
+/* Whether slot word w may be that of a key whose hash is h. */
+inline bool word_keeps(uintptr_t w, uint32_t h) { return word_hash_bits(w) == (h & 0xFFFFF); }
 #else
 #define KEPT_HASH_GROUPS 0u
 
 inline uintptr_t slot_word(const hash_entry *e, uint32_t) { return (uintptr_t)e; }
 inline hash_entry *word_entry(uintptr_t w) { return (hash_entry *)w; }
 inline bool entry_fits(const hash_entry *) { return true; }
+inline bool word_keeps(uintptr_t, uint32_t) { return true; }
 #endif
 
 /* The slots of a group whose tag equals tag, a bit for each, in which
@@ -323,8 +327,28 @@ inline hash_entry *index_search(const key_index *ix, const RXSTRING *key,
     return *slot == NO_SLOT ? NULL : slot_entry(ix, *slot);
 }
 
-/* The entry of a working index that holds key, or NULL. */
+/* The entry of a working index that holds key, or NULL: index_search
+   out of line, for keys past 16 bytes, whose hash is a call that would
+   otherwise make every search save registers around it. */
 hash_entry *index_find(const key_index *ix, const RXSTRING *key);
+
+/* The slot, on the search for hash h, whose entry is e or, with next_of,
+   whose entry's next is e; that slot must be there. */
+inline uint32_t slot_on_search(const key_index *ix, uint32_t h,
+                               const hash_entry *e, bool next_of)
+{
+    uint32_t g = h & ix->group_mask;
+    unsigned tag = tag_of(h);
+    for (uint32_t step = 1;; ++step) {
+        const index_group *grp = &ix->groups[g];
+        for (group_bits m = group_match(grp, tag); m; m &= m - 1) {
+            uintptr_t w = grp->word[lowest_match(m)];
+            if (word_keeps(w, h) && (next_of ? word_entry(w)->next : word_entry(w)) == e)
+                return slot_number(g, lowest_match(m));
+        }
+        g = (g + step) & ix->group_mask;
+    }
+}
 
 /* Fills a new, all-zero header ix with the entries of the chains whose
    TABLE_BUCKETS heads are `heads`, under a fresh seed. Never fails:

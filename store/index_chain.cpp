@@ -25,17 +25,7 @@ enum { SCOUT_MOVES = 2, SCOUT_WINDOW = 8 };
    search for the hash e keeps, for the entry whose next is e. */
 static uint32_t newer_slot(const key_index *ix, const hash_entry *e, uint32_t)
 {
-    uint32_t h = e->newer_hash, g = h & ix->group_mask;
-    unsigned tag = tag_of(h);
-    for (uint32_t step = 1;; ++step) {
-        const index_group *grp = &ix->groups[g];
-        for (group_bits m = group_match(grp, tag); m; m &= m - 1) {
-            uintptr_t w = grp->word[lowest_match(m)];
-            if (word_hash_bits(w) == (h & 0xFFFFF) && word_entry(w)->next == e)
-                return slot_number(g, lowest_match(m));
-        }
-        g = (g + step) & ix->group_mask;
-    }
+    return slot_on_search(ix, e->newer_hash, e, true);
 }
 #else
 /* The slot of the entry just before e (slot s, NO_SLOT when not known) in

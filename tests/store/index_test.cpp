@@ -107,7 +107,7 @@ void expect_index_agrees(hash_table *t)
             EXPECT_TRUE(marked_on_the_way(ix, h, s >> 3));
             EXPECT_TRUE(knows_newer(ix, e, last));
 #ifdef ENTRY_KNOWS_LINK
-            EXPECT_EQ(word_hash_bits(ix->groups[s >> 3].word[s & 7]), h & 0xFFFFF) << "kept hash bits";
+            EXPECT_TRUE(word_keeps(ix->groups[s >> 3].word[s & 7], h)) << "kept hash bits";
 #endif
             last = e;
         }
