@@ -268,7 +268,7 @@ inline heap_use index_heap(const index_mirror &ix)
     h.add(sizeof(hash_entry) + KEY_INDEX.strlength); // the side-table entry
     h.add(sizeof(key_index));                        // its value: the header
     if (ix.working)
-        h.add((long long)ix.groups * sizeof(index_group));
+        h.add((long long)index_block_bytes(ix.groups)); // waypoints too
     return h;
 }
 
@@ -428,7 +428,9 @@ FUZZ_UNTRACED inline void check_scouts_live(const hash_table *t)
    whose tag is not 0, and only those hold an entry), no more of them
    than the groups double past (7/8, rounded up) and never all, the
    insertions left before the marks are renewed are no more than
-   the slots allow, and every scout stands on a live entry. O(N + slots). */
+   the slots allow, every scout stands on a live entry, and the waypoints
+   are there from WAYPOINT_GROUPS groups, no more of them to a chain than
+   it keeps. O(N + slots). */
 FUZZ_UNTRACED inline void check_index_agrees(const hash_table *t)
 {
     const key_index *ix = index_of(t);
@@ -467,6 +469,11 @@ FUZZ_UNTRACED inline void check_index_agrees(const hash_table *t)
                    std::to_string(n) + " entries in " + std::to_string(slots) +
                    " slots");
     check_scouts_live(t);
+    FUZZ_CHECK((ix->waypoints != nullptr) == (ix->group_mask + 1 >= WAYPOINT_GROUPS),
+               "waypoints kept from WAYPOINT_GROUPS groups");
+    for (uint32_t b = 0; ix->waypoints && b < TABLE_BUCKETS; ++b)
+        FUZZ_CHECK(ix->waypoints[b].taken <= CHAIN_WAYPOINTS,
+                   "waypoints of chain " + std::to_string(b));
 }
 
 /* The side table holds only reserved keys, each once: exactly the ones

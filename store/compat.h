@@ -28,7 +28,26 @@
 #define KOVANE_UNLIKELY(c) __builtin_expect(!!(c), 0)
 #define KOVANE_ALWAYS_INLINE inline __attribute__((always_inline))
 #define KOVANE_NOINLINE __attribute__((noinline))
+#if defined(__i386__) && !defined(__SSE__)
+/* An i386 build assumes no SSE, and its compiler then emits no prefetch at
+   all: the instruction is used where cpuid, asked once as the library
+   loads, says the processor has it (every x86 since the Pentium III and
+   the Athlon XP). A prefetch never faults, whatever the address. */
+#include <cpuid.h>
+inline bool kovane_cpu_prefetches()
+{
+    unsigned a, b, c, d;
+    return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE);
+}
+inline const bool kovane_can_prefetch = kovane_cpu_prefetches();
+#define KOVANE_PREFETCH(p)                                                  \
+    do {                                                                    \
+        if (kovane_can_prefetch)                                            \
+            __asm__("prefetcht0 (%0)" : : "r"(p));                          \
+    } while (0)
+#else
 #define KOVANE_PREFETCH(p) __builtin_prefetch(p)
+#endif
 #else
 #define KOVANE_LIKELY(c) (c)
 #define KOVANE_UNLIKELY(c) (c)

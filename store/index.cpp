@@ -40,10 +40,6 @@ uint32_t index_kept_groups = KEPT_HASH_GROUPS_MAX;
 enum { MIN_GROUPS = 256 }; /* no growth before ~1,500 keys */
 #endif
 
-/* Chains a fill goes down side by side, so that the entries it reads
-   next are asked for while it places others. */
-enum { FILL_LANES = 16 };
-
 /* Slots a drop may leave marked before the marks are renewed: up to
    15/16 of the slots taken or passed over. */
 static uint32_t budget_ceiling(uint32_t groups)
@@ -216,6 +212,7 @@ static void set_aside(key_index *ix)
 {
     mem_free_aligned(ix->groups, sizeof(index_group));
     ix->groups = NULL;
+    ix->waypoints = NULL;
     ix->group_mask = 0;
     index_scouts_recall(ix);
     ix->retry_at = ix->count < INDEX_COUNT_LIMIT / 2 ? 2 * ix->count + 1 : INDEX_NEVER;
@@ -223,13 +220,19 @@ static void set_aside(key_index *ix)
 
 static index_group *groups_alloc(uint32_t groups)
 {
-    return (index_group *)mem_zalloc_aligned((size_t)groups * sizeof(index_group),
+    return (index_group *)mem_zalloc_aligned(index_block_bytes(groups),
                                              sizeof(index_group));
 }
 
-/* The index's groups become `fresh`, `groups` of them. */
-static void groups_swap(key_index *ix, index_group *fresh, uint32_t groups)
+/* The index's groups become `fresh`, `groups` of them, with the
+   waypoints it had when their hashes still hold (same_seed). */
+static void groups_swap(key_index *ix, index_group *fresh, uint32_t groups,
+                        bool same_seed)
 {
+    chain_waypoints *kept = ix->waypoints;
+    ix->waypoints = groups >= WAYPOINT_GROUPS ? (chain_waypoints *)(fresh + groups) : NULL;
+    if (kept && ix->waypoints && same_seed)
+        memcpy(ix->waypoints, kept, TABLE_BUCKETS * sizeof(chain_waypoints));
     mem_free_aligned(ix->groups, sizeof(index_group));
     ix->groups = fresh;
     ix->group_mask = groups - 1;
@@ -245,9 +248,11 @@ static void index_fill(hash_entry *const *heads, key_index *ix)
         set_aside(ix);
         return;
     }
-    groups_swap(ix, fresh, groups);
+    groups_swap(ix, fresh, groups, false);
     if (!groups_fill(heads, ix, &longest))
         set_aside(ix);
+    else if (ix->waypoints)
+        waypoints_fill(heads, ix);
 }
 
 void index_build(hash_entry *const *heads, key_index *ix)
@@ -316,16 +321,22 @@ static bool groups_double(hash_entry *const *heads, key_index *ix,
     if (!fresh)
         return false;
     *moved = false;
+    bool had_waypoints = ix->waypoints != NULL;
 #ifdef ENTRY_KNOWS_LINK
     if (groups <= KEPT_HASH_GROUPS) {
         *longest = groups_move(ix, fresh);
-        groups_swap(ix, fresh, groups);
+        groups_swap(ix, fresh, groups, true);
         *moved = true;
-        return true;
     }
 #endif
-    groups_swap(ix, fresh, groups);
-    return groups_fill(heads, ix, longest);
+    if (!*moved) {
+        groups_swap(ix, fresh, groups, true);
+        if (!groups_fill(heads, ix, longest))
+            return false;
+    }
+    if (ix->waypoints && !had_waypoints)
+        waypoints_fill(heads, ix);
+    return true;
 }
 
 /* Fills the groups again under a fresh seed: keys that crowd one search
@@ -336,7 +347,11 @@ static bool groups_reseed(hash_entry *const *heads, key_index *ix)
     ix->seed = hash_seed_fresh();
     ++ix->reseeds;
     ix->reseed_at = ix->count <= INDEX_NEVER / 2 ? 2 * ix->count : INDEX_NEVER;
-    return groups_refill(heads, ix, &longest);
+    if (!groups_refill(heads, ix, &longest))
+        return false;
+    if (ix->waypoints) // their hashes were under the old seed
+        waypoints_fill(heads, ix);
+    return true;
 }
 
 /* Records e, new at the head of its chain, in the groups; false when its
@@ -410,15 +425,18 @@ void index_linked(hash_entry *const *heads, key_index *ix, hash_entry *e,
             index_fill(heads, ix);
         return;
     }
-    uint32_t passed = 0;
+    uint32_t passed = 0, reseeds = ix->reseeds;
     if (!index_record(heads, ix, e, h, &passed) ||
         (passed > INDEX_RUN_BOUND && ix->count >= ix->reseed_at &&
          !groups_reseed(heads, ix)))
         set_aside(ix);
+    else if (ix->waypoints && ix->reseeds == reseeds) // h still e's hash
+        waypoint_linked(&ix->waypoints[e->bucket], e, h);
 }
 
 void index_release(key_index *ix)
 {
     mem_free_aligned(ix->groups, sizeof(index_group));
     ix->groups = NULL;
+    ix->waypoints = NULL;
 }

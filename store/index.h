@@ -37,7 +37,9 @@
  * slot words of 64-bit builds hold the low 20 bits of their keys'
  * hashes; oldest names each chain's last entry, NULL for an empty
  * chain; count is the number of entries, in degraded mode too; the walk's
- * scouts stand on live entries or none.
+ * scouts stand on live entries or none; from WAYPOINT_GROUPS groups the
+ * block also holds every chain's waypoints, each one an entry of its
+ * chain when it was recorded, under the seed of now.
  */
 #ifndef KOVANE_INDEX_H
 #define KOVANE_INDEX_H
@@ -58,9 +60,14 @@
 const uint32_t NO_SLOT = 0xFFFFFFFFu;
 /* A count no index reaches: retry_at and reseed_at when never. */
 const uint32_t INDEX_NEVER = 0xFFFFFFFFu;
-/* Chains a large table's walk reads ahead at once (index_walk_ahead). */
-enum { WALK_SCOUTS = 16 };
+/* Scouts a large table's walk sends ahead (index_walk_ahead). */
+enum { WALK_SCOUTS = 32 };
 enum { GROUP_SLOTS = 7 };
+/* Chains a fill goes down side by side, so that the entries it reads
+   next are asked for while it works on others. */
+enum { FILL_LANES = 16 };
+/* Waypoints a chain keeps (chain_waypoints). */
+enum { CHAIN_WAYPOINTS = 32 };
 
 /* One cache line. The tag bytes and the overflow byte are read together,
    tag i in byte i of little-endian words (every target is little-endian). */
@@ -82,6 +89,20 @@ struct index_group {
 
 KOVANE_STATIC_ASSERT(sizeof(index_group) == 64, "a group is one cache line");
 
+/* Entries of one chain, newest first, from which the walk's scouts can set
+   out side by side down that chain: one is recorded as every 2^shift-th
+   key linked at its head (shift counted from WAYPOINT_MIN_SHIFT), and when
+   all CHAIN_WAYPOINTS are taken every other one goes and the spacing
+   doubles. A drop does not look here: a waypoint may name an entry since
+   dropped, so it is never read before the index is seen to hold it, found
+   under the hash kept beside it (index_holds). */
+struct chain_waypoints {
+    hash_entry *at[CHAIN_WAYPOINTS];
+    uint32_t hash[CHAIN_WAYPOINTS]; /* each one's index hash */
+    uint32_t since;                 /* keys linked since at[0] */
+    unsigned char taken, shift;
+};
+
 struct key_index {
     index_group *groups; /* NULL while degraded */
     hash_seed seed;      /* keys the groups' hash; zero until built */
@@ -96,18 +117,48 @@ struct key_index {
     uint32_t reseeds;   /* fills under a fresh seed so far */
     uint32_t renewals;  /* renewals of the overflow marks so far */
     /* The entry the last walk step produced, compared and never read
-       (index_walk_ahead); and its scouts: each goes down one of the next
-       chains after the walk's, an entry a step, asking the cache for the
-       entry it moves to, so that the walk finds them there (NULL: idle).
-       scouted is the last chain a scout was sent to. */
+       (index_walk_ahead); and its scouts: each goes down a stretch of one
+       of the chains ahead of the walk, a whole chain or from a waypoint to
+       the next, an entry a step, asking the cache for the entry it moves
+       to, so that the walk finds them there (NULL: idle). */
     const hash_entry *walk_at;
     hash_entry *scout[WALK_SCOUTS];
-    uint32_t scouted, scout_turn;
+    /* Where each scout's stretch ends: the waypoint the next scout set out
+       from, compared and never read (NULL: the chain's end). */
+    const hash_entry *scout_stop[WALK_SCOUTS];
+    /* The next stretch to send a scout down: chain scouted, from its head
+       (scout_next 0) or from waypoint scout_next - 1. */
+    uint32_t scouted, scout_next, scout_turn;
+    /* The walk's chain from which the window lets the next stretch be
+       scouted; 0 once the scouts are recalled. */
+    uint32_t scout_wait;
+    /* Each chain's waypoints, after the groups in their block, in indexes
+       of at least WAYPOINT_GROUPS groups; else NULL. */
+    chain_waypoints *waypoints;
     hash_entry *oldest[TABLE_BUCKETS]; /* each chain's last entry, or NULL */
 #ifndef ENTRY_KNOWS_LINK
     uint32_t head_slot[TABLE_BUCKETS]; /* each chain head's slot, or NO_SLOT */
 #endif
 };
+
+/* Indexes of this many groups and more keep waypoints: 200 KB, some
+   1.5 bytes a key when they first do, where walks begin to wait on
+   memory. Test builds keep them in every index. */
+#ifdef KOVANE_TEST_HOOKS
+enum { WAYPOINT_GROUPS = 2, WAYPOINT_MIN_SHIFT = 0 };
+#else
+enum { WAYPOINT_GROUPS = 1 << 17, WAYPOINT_MIN_SHIFT = 4 };
+#endif
+
+/* The bytes of the block that holds `groups` groups and, from
+   WAYPOINT_GROUPS, every chain's waypoints. */
+inline size_t index_block_bytes(uint32_t groups)
+{
+    size_t bytes = (size_t)groups * sizeof(index_group);
+    if (groups >= WAYPOINT_GROUPS)
+        bytes += TABLE_BUCKETS * sizeof(chain_waypoints);
+    return bytes;
+}
 
 /* The most groups one allocation holds, at most 2^28 so that slot
    numbers stay below 2^31 (a 32-bit system holds 2^26). */
@@ -398,12 +449,20 @@ enum { WALK_AHEAD_FROM = 16384 };
 void index_walk_ahead(key_index *ix, hash_entry *const *heads,
                       const hash_entry *from, const hash_entry *n);
 
+/* Every chain's waypoints, anew, from the chains as they stand. */
+void waypoints_fill(hash_entry *const *heads, key_index *ix);
+
+/* After e, whose index hash is h, was linked at the head of the chain
+   whose waypoints are w: e may become one. */
+void waypoint_linked(chain_waypoints *w, hash_entry *e, uint32_t h);
+
 /* Sends the walk's scouts home: none stands on an entry. */
 inline void index_scouts_recall(key_index *ix)
 {
     for (int i = 0; i < WALK_SCOUTS; ++i)
         ix->scout[i] = NULL;
     ix->walk_at = NULL;
+    ix->scout_wait = 0;
 }
 
 /* Frees the index's arrays; the header is the table's to free. */

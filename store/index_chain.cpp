@@ -4,21 +4,33 @@
  * 64-bit entry keeps that entry's hash, whose search finds it; a 32-bit
  * group keeps each slot's predecessor's slot), so that an entry is
  * unlinked, and the walk's predecessor found, without walking a chain;
- * and it sends the walk's scouts ahead. An unlink keeps every invariant
- * of index.h: the entry after the one that goes takes its predecessor,
- * each chain's last entry stays known, the slot is freed with the budget
- * kept, and no scout is left on the entry that goes.
+ * it keeps each chain's waypoints and sends the walk's scouts ahead, down
+ * the stretches between them. An unlink keeps every invariant of index.h:
+ * the entry after the one that goes takes its predecessor, each chain's
+ * last entry stays known, the slot is freed with the budget kept, and no
+ * scout is left on the entry that goes. It leaves the waypoints alone: a
+ * waypoint is read only once the index is seen to hold its entry.
  */
 #include "compat.h"
 
 #include "index.h"
 
-/* The walk's scouts: two move at each step, in turn, and none is sent to
-   a chain more than SCOUT_WINDOW chains past the walk's, so that what
-   they bring is still in the cache when the walk gets there. Measured at
-   10^5 to 3 x 10^6 keys against 8 to 32 scouts, 1 to 4 moves and windows
-   of 4 to 16 chains. */
-enum { SCOUT_MOVES = 2, SCOUT_WINDOW = 8 };
+/* The walk's scouts: two move at each step, in turn. Without waypoints
+   each goes down a whole chain, CHAIN_SCOUTS of them, none more than
+   SCOUT_WINDOW chains past the walk's (measured at 10^5 to 3 x 10^6 keys
+   against 8 to 32 scouts, 1 to 4 moves and windows of 4 to 16 chains).
+   With waypoints all WALK_SCOUTS go down stretches of a chain, and none
+   is sent further than about WAYPOINT_WINDOW entries past the walk's
+   chain, so that what they bring is still in a core's own cache when the
+   walk gets there: at 10^6 and 10^7 keys 32 scouts with 2 moves and a
+   window of 1,024 entries walked fastest, against 16 to 32 scouts, 1 to
+   3 moves and windows up to 8,192 entries. */
+enum {
+    SCOUT_MOVES = 2,
+    CHAIN_SCOUTS = 16,
+    SCOUT_WINDOW = 8,
+    WAYPOINT_WINDOW = 1024
+};
 
 #ifdef ENTRY_KNOWS_LINK
 /* The slot of the entry just before e in its chain, e not its head: the
@@ -106,9 +118,12 @@ static void chain_forget(key_index *ix, hash_entry *e, uint32_t newer, uint32_t 
 static void scouts_forget(key_index *ix, const hash_entry *e,
                           const hash_entry *newer)
 {
-    for (int i = 0; i < WALK_SCOUTS; ++i)
+    for (int i = 0; i < WALK_SCOUTS; ++i) {
+        if (ix->scout_stop[i] == e)
+            ix->scout_stop[i] = e->next;
         if (ix->scout[i] == e)
-            ix->scout[i] = e->next;
+            ix->scout[i] = e->next == ix->scout_stop[i] ? NULL : e->next;
+    }
     if (ix->walk_at == e) {
         if (newer)
             ix->walk_at = newer;
@@ -133,25 +148,171 @@ hash_entry *index_unlink(hash_entry *const *heads, key_index *ix, uint32_t at,
     return newer_entry;
 }
 
-/* Moves one scout, in turn, one entry down its chain, asking for the
-   entry it moves to; an idle one is first sent to the next chain past the
-   last one sent to, within the window. A scout moves every WALK_SCOUTS /
-   SCOUT_MOVES steps, so that the entry it asked for has that many steps
-   to arrive: the scouts' entries are read side by side, not one after
-   another, which is what lets a walk of a large table go faster than its
-   memory's latency. */
+/* Waypoint spacing, in entries. */
+static uint32_t waypoint_spacing(const chain_waypoints *w)
+{
+    return (uint32_t)1 << (w->shift + WAYPOINT_MIN_SHIFT);
+}
+
+/* Every other waypoint goes, the newest among those that stay, and the
+   spacing doubles. */
+static void waypoints_thin(chain_waypoints *w)
+{
+    for (unsigned i = 0; i < CHAIN_WAYPOINTS / 2; ++i) {
+        w->at[i] = w->at[2 * i];
+        w->hash[i] = w->hash[2 * i];
+    }
+    w->taken = CHAIN_WAYPOINTS / 2;
+    if (w->shift + WAYPOINT_MIN_SHIFT < 31)
+        ++w->shift;
+}
+
+void waypoints_fill(hash_entry *const *heads, key_index *ix)
+{
+    memset(ix->waypoints, 0, TABLE_BUCKETS * sizeof(chain_waypoints));
+    for (uint32_t b = 0; b < TABLE_BUCKETS; b += FILL_LANES) {
+        hash_entry *lane[FILL_LANES];
+        uint32_t lanes = TABLE_BUCKETS - b, most = FILL_LANES;
+        lanes = lanes < most ? lanes : most;
+        uint32_t at[FILL_LANES] = {0};
+        for (uint32_t j = 0; j < lanes; ++j)
+            lane[j] = heads[b + j];
+        for (bool more = true; more;) {
+            more = false;
+            for (uint32_t j = 0; j < lanes; ++j) {
+                hash_entry *e = lane[j];
+                if (!e)
+                    continue;
+                chain_waypoints *w = &ix->waypoints[b + j];
+                if (w->taken == CHAIN_WAYPOINTS && at[j] % waypoint_spacing(w) == 0)
+                    waypoints_thin(w);
+                if (at[j]++ % waypoint_spacing(w) == 0) {
+                    w->at[w->taken] = e;
+                    w->hash[w->taken++] = index_hash(ix, &e->key);
+                }
+                lane[j] = e->next;
+                KOVANE_PREFETCH(e->next);
+                more = true;
+            }
+        }
+    }
+}
+
+void waypoint_linked(chain_waypoints *w, hash_entry *e, uint32_t h)
+{
+    // A fill of the waypoints may have just recorded e.
+    if (++w->since < waypoint_spacing(w) || (w->taken && w->at[0] == e))
+        return;
+    if (w->taken == CHAIN_WAYPOINTS)
+        waypoints_thin(w);
+    unsigned n = w->taken;
+    memmove(&w->at[1], &w->at[0], n * sizeof w->at[0]);
+    memmove(&w->hash[1], &w->hash[0], n * sizeof w->hash[0]);
+    w->at[0] = e;
+    w->hash[0] = h;
+    w->taken = (unsigned char)(n + 1);
+    w->since = 0;
+}
+
+static void waypoint_forget(chain_waypoints *w, unsigned k)
+{
+    unsigned after = w->taken - k - 1u;
+    memmove(&w->at[k], &w->at[k + 1], after * sizeof w->at[0]);
+    memmove(&w->hash[k], &w->hash[k + 1], after * sizeof w->hash[0]);
+    --w->taken;
+}
+
+/* Whether e, never read here, is the entry of a slot on the search for
+   hash h: then it is one of the table's entries, safe to read. */
+static bool index_holds(const key_index *ix, uint32_t h, const hash_entry *e)
+{
+    uint32_t g = h & ix->group_mask;
+    unsigned tag = tag_of(h), bit = overflow_bit_of_tag(tag);
+    for (uint32_t step = 1;; ++step) {
+        const index_group *grp = &ix->groups[g];
+        for (group_bits m = group_match(grp, tag); m; m &= m - 1)
+            if (word_entry(grp->word[lowest_match(m)]) == e)
+                return true;
+        if (!(grp->overflow & bit) || step > ix->group_mask)
+            return false;
+        g = (g + step) & ix->group_mask;
+    }
+}
+
+/* Chains past the walk's that scouts may be sent to: SCOUT_WINDOW, or
+   with waypoints about WAYPOINT_WINDOW entries' worth, at least one. */
+static uint32_t scout_window(const key_index *ix)
+{
+    if (!ix->waypoints)
+        return SCOUT_WINDOW;
+    uint32_t per_chain = ix->count / TABLE_BUCKETS + 1, chains = WAYPOINT_WINDOW / per_chain;
+    if (chains > (uint32_t)SCOUT_WINDOW)
+        return SCOUT_WINDOW;
+    return chains < 1 ? 1 : chains;
+}
+
+/* The start of the next stretch to scout, from a chain's head or one of
+   its waypoints, with where it ends (the next waypoint, or NULL); NULL
+   when the next lies past the window, until the walk reaches the chain
+   that scout_wait names. A waypoint whose entry has gone is forgotten. */
+static KOVANE_NOINLINE hash_entry *stretch_next(key_index *ix, hash_entry *const *heads,
+                                uint32_t walk_bucket, const hash_entry **stop)
+{
+    for (;;) {
+        uint32_t b = ix->scouted, k = ix->scout_next;
+        chain_waypoints *w = ix->waypoints ? &ix->waypoints[b] : NULL;
+        hash_entry *e = NULL;
+        if (k == 0) {
+            e = heads[b];
+        } else if (w && k <= w->taken) {
+            e = w->at[k - 1];
+            if (!index_holds(ix, w->hash[k - 1], e)) {
+                waypoint_forget(w, k - 1);
+                continue;
+            }
+        }
+        if (e) {
+            ix->scout_next = k + 1;
+            if (e == heads[b] && k > 0)
+                continue; // the head, already sent
+            *stop = NULL;
+            for (; w && k < w->taken && !*stop; ++k)
+                if (w->at[k] != heads[b]) {
+                    *stop = w->at[k];
+                    // The next stretch's check, read while this one runs.
+                    KOVANE_PREFETCH(&ix->groups[w->hash[k] & ix->group_mask]);
+                }
+            return e;
+        }
+        uint32_t window = scout_window(ix);
+        if (b + 1 >= TABLE_BUCKETS || b + 1 > walk_bucket + window) {
+            ix->scout_wait = b + 1 >= TABLE_BUCKETS ? INDEX_NEVER : b + 1 - window;
+            return NULL;
+        }
+        ix->scouted = b + 1;
+        ix->scout_next = 0;
+    }
+}
+
+/* Moves one scout, in turn, one entry down its stretch, asking for the
+   entry it moves to; one at its stretch's end, or behind the walk, is
+   sent down the next stretch within the window. A scout moves every
+   WALK_SCOUTS / SCOUT_MOVES steps, so that the entry it asked for has
+   that many steps to arrive: the scouts' entries are read side by side,
+   not one after another, which is what lets a walk of a large table go
+   faster than its memory's latency. */
 static void scouts_step(key_index *ix, hash_entry *const *heads,
                         uint32_t walk_bucket)
 {
-    uint32_t i = ix->scout_turn++ % WALK_SCOUTS;
+    uint32_t scouts = ix->waypoints ? (uint32_t)WALK_SCOUTS : (uint32_t)CHAIN_SCOUTS;
+    uint32_t i = ix->scout_turn++ & (scouts - 1); // a power of two
     hash_entry *e = ix->scout[i];
-    if (e) {
-        e = e->next;
-    } else {
-        while (!e && ix->scouted + 1 < TABLE_BUCKETS &&
-               ix->scouted < walk_bucket + SCOUT_WINDOW)
-            e = heads[++ix->scouted];
-    }
+    if (e) // read already: it was asked for when the scout got there
+        e = (uint32_t)e->bucket < walk_bucket ? NULL : e->next;
+    if (e == ix->scout_stop[i])
+        e = NULL;
+    if (!e && walk_bucket >= ix->scout_wait)
+        e = stretch_next(ix, heads, walk_bucket, &ix->scout_stop[i]);
     ix->scout[i] = e;
     if (e) {
         KOVANE_PREFETCH(e);
@@ -163,14 +324,24 @@ void index_walk_ahead(key_index *ix, hash_entry *const *heads,
                       const hash_entry *from, const hash_entry *n)
 {
     // A step that does not go on from the last one starts the scouts
-    // again at n's chain: walks taking turns on one table wait on no
-    // more than that.
+    // again after n: walks taking turns on one table wait on no more
+    // than that. n's own chain is scouted only from its head, where its
+    // waypoints all lie ahead.
+    uint32_t b = (uint32_t)n->bucket;
     if (!from || from != ix->walk_at) {
         index_scouts_recall(ix);
-        ix->scouted = (uint32_t)n->bucket;
+        ix->scouted = b;
+        ix->scout_next = 1;
+        if (heads[b] != n && b + 1 < TABLE_BUCKETS) {
+            ix->scouted = b + 1;
+            ix->scout_next = 0;
+        }
+    } else if (ix->scouted < b) {
+        ix->scouted = b; // the walk outran them
+        ix->scout_next = heads[b] == n ? 1 : CHAIN_WAYPOINTS + 1;
+        ix->scout_wait = 0;
     }
     ix->walk_at = n;
     for (int i = 0; i < SCOUT_MOVES; ++i)
-        scouts_step(ix, heads, (uint32_t)n->bucket);
+        scouts_step(ix, heads, b);
 }
-

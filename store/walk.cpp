@@ -23,6 +23,16 @@ static KOVANE_NOINLINE int look_ahead(hash_table *table, hash_entry *from, hash_
     return 1;
 }
 
+/* A walk that has ended sends its scouts home, so that drops no longer
+   look for them. */
+static KOVANE_NOINLINE int walk_ended(hash_table *table)
+{
+    key_index *ix = index_of(table);
+    if (ix && ix->walk_at)
+        index_scouts_recall(ix);
+    return 0;
+}
+
 static int produce(hash_table *table, hash_entry *from, hash_entry *n,
                    RXSTRING **key_out, RXSTRING **value_out)
 {
@@ -47,7 +57,7 @@ int table_step(hash_table *table, RXSTRING *cursor, RXSTRING **key_out,
     for (int i = from; i < TABLE_BUCKETS; ++i)
         if (table->head[i])
             return produce(table, at, table->head[i], key_out, value_out);
-    return 0;
+    return walk_ended(table);
 }
 
 extern "C" KOVANE_EXPORT int KOVANE_CALL kovane_iterate(hash_table *table,

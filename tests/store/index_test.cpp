@@ -312,6 +312,94 @@ TEST_F(Index, WalkLooksAheadThroughWorkBetweenSteps)
     expect_index_agrees(t);
 }
 
+// Where each waypoint of chain b stands in it, newest first (-1: not in
+// the chain); none may be read unless the table still holds it.
+std::vector<long> waypoint_places(hash_table *t, const chain_waypoints &w, uint32_t b)
+{
+    std::map<const hash_entry *, long> place;
+    long i = 0;
+    for (const hash_entry *e = t->head[b]; e; e = e->next)
+        place[e] = i++;
+    std::vector<long> out;
+    for (unsigned k = 0; k < w.taken; ++k)
+        out.push_back(place.count(w.at[k]) ? place[w.at[k]] : -1);
+    return out;
+}
+
+size_t chain_length(hash_table *t, uint32_t b)
+{
+    size_t n = 0;
+    for (const hash_entry *e = t->head[b]; e; e = e->next)
+        ++n;
+    return n;
+}
+
+TEST_F(Index, WaypointsSpreadDownEachChainAndOutliveTheirEntries)
+{
+    // Keys set before the waypoints were first filled and after: no
+    // stretch between two waypoints, or before the first or after the
+    // last, is longer than the chain's spacing.
+    std::mt19937 rng(11);
+    for (int i = 0; i < 60000; ++i)
+        set(std::to_string(rng()), "v");
+    key_index *ix = index_of(t);
+    ASSERT_TRUE(ix && ix->groups && ix->waypoints);
+    size_t dead = 0, thinned = 0;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b) {
+        const chain_waypoints &w = ix->waypoints[b];
+        long spacing = 1L << (w.shift + WAYPOINT_MIN_SHIFT), len = (long)chain_length(t, b);
+        std::vector<long> at = waypoint_places(t, w, b);
+        ASSERT_EQ(at.empty(), len == 0) << "chain " << b;
+        thinned += w.shift > 0;
+        if (at.empty())
+            continue;
+        EXPECT_EQ(at[0], (long)w.since) << "keys linked since the newest";
+        EXPECT_LE(at[0], spacing);
+        for (size_t k = 1; k < at.size(); ++k) {
+            EXPECT_GT(at[k], at[k - 1]) << "newest first, chain " << b;
+            EXPECT_LE(at[k] - at[k - 1], spacing) << "chain " << b;
+        }
+        EXPECT_LT(len - 1 - at.back(), spacing) << "chain " << b;
+        for (unsigned k = 0; k < w.taken; ++k) {
+            RXSTRING key = w.at[k]->key;
+            EXPECT_EQ(w.hash[k], index_hash(ix, &key));
+        }
+    }
+    EXPECT_GT(thinned, TABLE_BUCKETS / 2u) << "chains long enough to thin their waypoints";
+    // Every waypoint's entry dropped and new keys set, which the heap may
+    // put where they were: walks still give the chains' order, and forget
+    // the waypoints they find gone without reading them (the sanitizers
+    // would tell).
+    std::vector<std::string> gone;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
+        for (unsigned k = 0; k < ix->waypoints[b].taken; ++k)
+            gone.push_back(str(ix->waypoints[b].at[k]->key));
+    for (const std::string &k : gone)
+        drop(k);
+    for (size_t i = 0; i < gone.size(); ++i)
+        set("n" + std::to_string(i), "w");
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
+        for (long place : waypoint_places(t, ix->waypoints[b], b))
+            dead += place < 0;
+    ASSERT_GT(dead, gone.size() / 2);
+    for (int walk = 0; walk < 2; ++walk) {
+        RXSTRING *k = nullptr, *v = nullptr;
+        for (RXSTRING *cur = nullptr;; cur = k) {
+            RXSTRING *want = chain_step(t, cur);
+            ASSERT_EQ(kovane_iterate(t, cur, &k, &v), want != nullptr);
+            if (!want)
+                break;
+            ASSERT_EQ(k, want);
+        }
+    }
+    size_t still = 0;
+    for (uint32_t b = 0; b < TABLE_BUCKETS; ++b)
+        for (long place : waypoint_places(t, ix->waypoints[b], b))
+            still += place < 0;
+    EXPECT_LT(still, dead) << "the walks forgot those they found gone";
+    expect_index_agrees(t);
+}
+
 TEST_F(Index, DropsDownToEmptyAndBuildsNoMore)
 {
     std::mt19937 rng(3);
