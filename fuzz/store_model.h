@@ -333,7 +333,7 @@ inline unsigned group_marks(const key_index *ix, uint32_t g)
 
 /* Whether the index knows the entry just before e in its chain, at slot
    newer (NO_SLOT: e is the head), as it keeps it: a 64-bit entry keeps
-   that entry's hash, a 32-bit group its slot; s is e's slot. */
+   that entry's hash, a 32-bit group its address; s is e's slot. */
 inline bool newer_kept(const key_index *ix, const hash_entry *e, uint32_t s,
                        uint32_t newer)
 {
@@ -343,7 +343,8 @@ inline bool newer_kept(const key_index *ix, const hash_entry *e, uint32_t s,
            e->newer_hash == index_hash(ix, &slot_entry(ix, newer)->key);
 #else
     (void)e;
-    return ix->groups[group_of_slot(s)].newer[place_of_slot(s)] == newer;
+    const hash_entry *want = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
+    return ix->groups[group_of_slot(s)].newer[place_of_slot(s)] == want;
 #endif
 }
 

@@ -101,11 +101,11 @@ uint32_t index_slot_of(const key_index *ix, const hash_entry *e)
     return slot_on_search(ix, index_hash(ix, &e->key), e, false);
 }
 
-/* Places one entry of a fill: e follows the entry placed at slot newer in
-   its chain b (NO_SLOT when e is its head); returns e's slot. */
-static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
-                         uint32_t newer, uint32_t newer_hash, uint32_t b,
-                         uint32_t *longest)
+/* Places one entry of a fill: e follows entry newer, whose hash is
+   newer_hash, in its chain b (newer NULL when e is its head). */
+static void fill_one(key_index *ix, hash_entry *e, uint32_t h,
+                     hash_entry *newer, uint32_t newer_hash, uint32_t b,
+                     uint32_t *longest)
 {
     uint32_t passed;
     uint32_t s = slot_put(ix->groups, ix->group_mask, h, tag_of(h), slot_word(e, h),
@@ -114,24 +114,24 @@ static uint32_t fill_one(key_index *ix, hash_entry *e, uint32_t h,
         *longest = passed;
 #ifdef ENTRY_KNOWS_LINK
     (void)newer;
+    (void)s;
     e->newer_hash = newer_hash;
 #else
     (void)newer_hash;
     ix->groups[s >> 3].newer[s & 7] = newer;
-    if (newer == NO_SLOT)
+    if (!newer)
         ix->head_slot[b] = s;
 #endif
     if (!e->next)
         ix->oldest[b] = e;
-    return s;
 }
 
 /* One chain of a fill: the entry whose hash is known and whose home group
    was asked for (ready, NULL when none), the next one, asked for too, and
-   the slot and hash of the last one placed. */
+   the last one placed and its hash. */
 struct fill_lane {
-    hash_entry *ready, *next;
-    uint32_t ready_hash, newer, newer_hash;
+    hash_entry *ready, *next, *newer;
+    uint32_t ready_hash, newer_hash;
 };
 
 /* Fills chains first to first + lanes - 1 into the groups, going down
@@ -144,7 +144,7 @@ static bool fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
 {
     fill_lane lane[FILL_LANES];
     for (uint32_t j = 0; j < lanes; ++j) {
-        fill_lane blank = {NULL, heads[first + j], 0, NO_SLOT, 0};
+        fill_lane blank = {NULL, heads[first + j], NULL, 0, 0};
         lane[j] = blank;
         ix->oldest[first + j] = NULL;
 #ifndef ENTRY_KNOWS_LINK
@@ -158,8 +158,9 @@ static bool fill_lanes(hash_entry *const *heads, key_index *ix, uint32_t first,
             if (l->ready) {
                 if (!entry_fits(l->ready))
                     return false;
-                l->newer = fill_one(ix, l->ready, l->ready_hash, l->newer,
-                                    l->newer_hash, first + j, longest);
+                fill_one(ix, l->ready, l->ready_hash, l->newer, l->newer_hash,
+                         first + j, longest);
+                l->newer = l->ready;
                 l->newer_hash = l->ready_hash;
             }
             l->ready = l->next;
@@ -369,10 +370,10 @@ static bool index_add(key_index *ix, hash_entry *e, uint32_t h, uint32_t *passed
     if (older)
         older->newer_hash = h;
 #else
-    ix->groups[s >> 3].newer[s & 7] = NO_SLOT;
+    ix->groups[s >> 3].newer[s & 7] = NULL;
     if (older) {
         uint32_t o = ix->head_slot[b];
-        ix->groups[o >> 3].newer[o & 7] = s;
+        ix->groups[o >> 3].newer[o & 7] = e;
     }
     ix->head_slot[b] = s;
 #endif

@@ -8,7 +8,7 @@
  * its search must go on to another group (the group's overflow marks).
  * Every entry's chain predecessor can be found from the index without
  * walking a chain (a 64-bit entry keeps the predecessor's hash, whose
- * search finds it; a 32-bit group keeps each slot's predecessor's slot),
+ * search finds it; a 32-bit group keeps each slot's predecessor),
  * and the index keeps each chain's last entry, so that an entry is
  * unlinked in constant time. A 64-bit slot keeps enough of its key's hash
  * to be placed again without reading the entry, so the groups double
@@ -81,9 +81,9 @@ struct index_group {
        which no entry's address uses. */
     uintptr_t word[GROUP_SLOTS];
 #ifndef ENTRY_KNOWS_LINK
-    /* Entries of 32 bits have no room: the slot of the entry just before
-       each one in its chain, or NO_SLOT. */
-    uint32_t newer[GROUP_SLOTS];
+    /* Entries of 32 bits have no room: the entry just before each one in
+       its chain, or NULL. */
+    hash_entry *newer[GROUP_SLOTS];
 #endif
 };
 

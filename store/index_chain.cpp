@@ -2,7 +2,7 @@
  * index_chain.cpp - what the index does for the chains rather than for
  * lookups: it finds the entry just before any entry in its chain (a
  * 64-bit entry keeps that entry's hash, whose search finds it; a 32-bit
- * group keeps each slot's predecessor's slot), so that an entry is
+ * group keeps each slot's predecessor), so that an entry is
  * unlinked, and the walk's predecessor found, without walking a chain;
  * it keeps each chain's waypoints and sends the walk's scouts ahead, down
  * the stretches between them. An unlink keeps every invariant of index.h:
@@ -33,16 +33,16 @@ enum {
 };
 
 #ifdef ENTRY_KNOWS_LINK
-/* The slot of the entry just before e in its chain, e not its head: the
-   search for the hash e keeps, for the entry whose next is e. */
-static uint32_t newer_slot(const key_index *ix, const hash_entry *e, uint32_t)
+/* The entry just before e in its chain, e not its head: the search for
+   the hash e keeps, for the entry whose next is e. */
+static hash_entry *newer_kept(const key_index *ix, const hash_entry *e, uint32_t)
 {
-    return slot_on_search(ix, e->newer_hash, e, true);
+    return slot_entry(ix, slot_on_search(ix, e->newer_hash, e, true));
 }
 #else
-/* The slot of the entry just before e (slot s, NO_SLOT when not known) in
-   its chain, e not its head. */
-static uint32_t newer_slot(const key_index *ix, const hash_entry *e, uint32_t s)
+/* The entry just before e (slot s, NO_SLOT when not known) in its chain,
+   e not its head. */
+static hash_entry *newer_kept(const key_index *ix, const hash_entry *e, uint32_t s)
 {
     if (s == NO_SLOT)
         s = index_slot_of(ix, e);
@@ -60,20 +60,20 @@ static RXSTRING *before_chain(const key_index *ix, uint32_t b)
     return NULL;
 }
 
-/* The slot of the entry just before e in its chain, NO_SLOT when e, whose
-   slot is at (NO_SLOT when not known), is its chain's head. */
-static uint32_t newer_of(hash_entry *const *heads, const key_index *ix,
-                         const hash_entry *e, uint32_t at)
+/* The entry just before e in its chain, NULL when e, whose slot is at
+   (NO_SLOT when not known), is its chain's head. */
+static hash_entry *newer_of(hash_entry *const *heads, const key_index *ix,
+                            const hash_entry *e, uint32_t at)
 {
-    return heads[e->bucket] == e ? NO_SLOT : newer_slot(ix, e, at);
+    return heads[e->bucket] == e ? NULL : newer_kept(ix, e, at);
 }
 
 RXSTRING *index_walk_before(hash_entry *const *heads, const key_index *ix,
                             const hash_entry *e)
 {
-    uint32_t newer = newer_of(heads, ix, e, NO_SLOT);
-    if (newer != NO_SLOT)
-        return &slot_entry(ix, newer)->key;
+    hash_entry *newer = newer_of(heads, ix, e, NO_SLOT);
+    if (newer)
+        return &newer->key;
     return before_chain(ix, (uint32_t)e->bucket);
 }
 
@@ -88,16 +88,16 @@ static void slot_free(key_index *ix, uint32_t s)
         ++ix->budget;
 }
 
-/* Mirrors unlinking e from chain b, where the entry just before it is at
-   slot newer (NO_SLOT: e is the head): the entry after e takes that one
-   as its own, or it becomes the chain's last. */
-static void chain_forget(key_index *ix, hash_entry *e, uint32_t newer, uint32_t b)
+/* Mirrors unlinking e from chain b, where the entry just before it is
+   newer (NULL: e is the head): the entry after e takes that one as its
+   own, or it becomes the chain's last. */
+static void chain_forget(key_index *ix, hash_entry *e, hash_entry *newer, uint32_t b)
 {
     hash_entry *older = e->next;
     if (!older) {
-        ix->oldest[b] = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
+        ix->oldest[b] = newer;
 #ifndef ENTRY_KNOWS_LINK
-        if (newer == NO_SLOT)
+        if (!newer)
             ix->head_slot[b] = NO_SLOT;
 #endif
         return;
@@ -107,7 +107,7 @@ static void chain_forget(key_index *ix, hash_entry *e, uint32_t newer, uint32_t 
 #else
     uint32_t o = index_slot_of(ix, older);
     ix->groups[o >> 3].newer[o & 7] = newer;
-    if (newer == NO_SLOT)
+    if (!newer)
         ix->head_slot[b] = o;
 #endif
 }
@@ -136,16 +136,16 @@ hash_entry *index_unlink(hash_entry *const *heads, key_index *ix, uint32_t at,
                          RXSTRING **before)
 {
     hash_entry *e = slot_entry(ix, at);
-    uint32_t b = (uint32_t)e->bucket, newer = newer_of(heads, ix, e, at);
-    hash_entry *newer_entry = newer == NO_SLOT ? NULL : slot_entry(ix, newer);
+    uint32_t b = (uint32_t)e->bucket;
+    hash_entry *newer = newer_of(heads, ix, e, at);
     if (before)
-        *before = newer_entry ? &newer_entry->key : before_chain(ix, b);
+        *before = newer ? &newer->key : before_chain(ix, b);
     chain_forget(ix, e, newer, b);
     if (ix->walk_at)
-        scouts_forget(ix, e, newer_entry);
+        scouts_forget(ix, e, newer);
     slot_free(ix, at);
     --ix->count;
-    return newer_entry;
+    return newer;
 }
 
 /* Waypoint spacing, in entries. */

@@ -54,15 +54,13 @@ size_t entry_count(hash_table *t)
 }
 
 // Whether the index knows newer (NULL: none) as the entry just before e
-// in its chain: 64-bit entries keep its hash, 32-bit groups its slot.
+// in its chain: 64-bit entries keep its hash, 32-bit groups its address.
 bool knows_newer(const key_index *ix, const hash_entry *e, const hash_entry *newer)
 {
 #ifdef ENTRY_KNOWS_LINK
     return !newer || e->newer_hash == index_hash(ix, &newer->key);
 #else
-    uint32_t s = index_slot_of(ix, e);
-    uint32_t want = newer ? index_slot_of(ix, newer) : NO_SLOT;
-    return ix->groups[s >> 3].newer[s & 7] == want;
+    return ix->groups[index_slot_of(ix, e) >> 3].newer[index_slot_of(ix, e) & 7] == newer;
 #endif
 }
 
