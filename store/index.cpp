@@ -1,25 +1,27 @@
 /*
  * index.cpp - building, searching, growing, renewing, reseeding and
- * releasing a table's lookup index (index.h); unlinks and the walk's
- * scouts are in index_chain.cpp. The index is built when a new key is
- * linked into a chain that has grown to INDEX_CHAIN_TRIGGER entries, and
- * from then on follows every key that is linked or unlinked. Only sets
- * allocate for it or place its slots anew: lookups, walks and drops never
- * build, grow or reseed it. A fill from the chains (a build, a reseed, and
- * in 32-bit builds a doubling or a renewal) places every entry again and
- * sets what each keeps of its predecessor and every chain's last entry; a
- * 64-bit doubling moves the slots by the hash bits they keep and a 64-bit
- * renewal of the overflow marks sets them again where the slots are, and
- * neither reads an entry. Whether a set allocates depends on the count
- * alone: one block when the index is built, one when the count passes 7/8
- * of the slots and the groups double; renewals and reseeds reuse the
- * block. When memory cannot be had, or an entry's address leaves no room
- * for hash bits, the index is set aside (its groups freed, the header
- * kept to count entries) and the chains serve; the next attempt waits
- * until the count has doubled, so a table short of memory never repeats
- * O(N) work on every set. A reseed, too, waits for the count to double
- * again. Nothing here ever makes an operation fail or changes what it
- * returns.
+ * releasing a table's lookup index (index.h); unlinks and the walk's scouts
+ * are in index_chain.cpp. The index is built when a new key is linked into
+ * a chain that has grown to INDEX_CHAIN_TRIGGER entries, and from then on
+ * follows every key that is linked or unlinked. Only sets allocate for it
+ * or place its slots anew: lookups, walks and drops never build, grow or
+ * reseed it. A fill from the chains (a build, a reseed, and in 32-bit
+ * builds a doubling or a renewal) places every entry again and sets what
+ * each keeps of its predecessor and every chain's last entry; a 64-bit
+ * doubling moves the slots by the hash bits they keep and a 64-bit renewal
+ * of the overflow marks sets them again where the slots are, and neither
+ * reads an entry. From WAYPOINT_GROUPS groups the block also holds every
+ * chain's waypoints: a doubling carries them over, and they are filled from
+ * the chains when the groups first reach that many and after every fill
+ * under a fresh seed. Whether a set allocates depends on the count alone:
+ * one block when the index is built, one when the count passes 7/8 of the
+ * slots and the groups double; renewals and reseeds reuse the block. When
+ * memory cannot be had, or an entry's address leaves no room for hash bits,
+ * the index is set aside (its groups freed, the header kept to count
+ * entries) and the chains serve; the next attempt waits until the count has
+ * doubled, so a table short of memory never repeats O(N) work on every set.
+ * A reseed, too, waits for the count to double again. Nothing here ever
+ * makes an operation fail or changes what it returns.
  */
 #include "compat.h"
 
