@@ -14,9 +14,9 @@
  * operation other than fill starts, and at most one table is alive at a
  * time. Past FULL_UP_TO keys every operation but fill and walk works on
  * the first SLICE keys of a fixed shuffle, so that large N cost about a
- * fill each. A group starts with an untimed round of each library, past
- * FULL_UP_TO of the old one alone. Results of the two (counts of hits,
- * bytes walked) are compared, and a difference is reported.
+ * fill each. A group starts with an untimed round of each library.
+ * Results of the two (counts of hits, bytes walked) are compared, and a
+ * difference is reported.
  *   old_new_bench [-r ROUNDS] [-n MAX_N] [-c CPU] OLD.so NEW.so
  */
 #include "keys.h"
@@ -286,14 +286,11 @@ void run_group(const Api &old_lib, const Api &new_lib, int shape, size_t n, int 
 {
     Keys k;
     make_keys(shape, n, &k);
-    // Untimed: faults the heap and code in. Past FULL_UP_TO the shape's
-    // smaller groups have run both libraries' code already, so one round,
-    // old's, warms the heap and the clock for both (a round of each took a
-    // sixth of the run); a first round still slower weighs on one ratio of
-    // the median.
+    // Untimed: faults the heap and code in. Warming with the old library
+    // alone past FULL_UP_TO was tried: the median fill ratio of two equal
+    // libraries at 10^6 keys moved to 1.2-1.3, from 1.0.
     one_round(old_lib, k);
-    if (n <= FULL_UP_TO)
-        one_round(new_lib, k);
+    one_round(new_lib, k);
     std::vector<Round> olds, news;
     for (int i = 0; i < rounds; ++i) {
         olds.push_back(one_round(old_lib, k));
