@@ -45,6 +45,7 @@ inline std::string key_of_shape(int shape, size_t i, uint64_t &state)
 inline std::vector<std::string> bench_keys_of(int shape, size_t n)
 {
     std::vector<std::string> keys;
+    keys.reserve(2 * n);
     std::unordered_set<std::string> seen;
     uint64_t state = 20240611;
     for (size_t i = 0; keys.size() < 2 * n; ++i) {

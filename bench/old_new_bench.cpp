@@ -14,8 +14,9 @@
  * operation other than fill starts, and at most one table is alive at a
  * time. Past FULL_UP_TO keys every operation but fill and walk works on
  * the first SLICE keys of a fixed shuffle, so that large N cost about a
- * fill each. Results of the two (counts of hits, bytes walked) are
- * compared, and a difference is reported.
+ * fill each. A group starts with an untimed round of each library.
+ * Results of the two (counts of hits, bytes walked) are compared, and a
+ * difference is reported.
  *   old_new_bench [-r ROUNDS] [-n MAX_N] [-c CPU] OLD.so NEW.so
  */
 #include "keys.h"
@@ -41,7 +42,9 @@ using Clock = std::chrono::steady_clock;
 
 const size_t SIZES[] = {10000, 100000, 1000000, 10000000};
 const size_t FULL_UP_TO = 100000; // largest N whose operations take all keys
-const size_t SLICE = 100000; // keys per operation past FULL_UP_TO
+// Keys per operation past FULL_UP_TO: each a few milliseconds of work or
+// more at 10^6 keys, where the fill, which takes all N, is most of a round.
+const size_t SLICE = 50000;
 const char *const SHAPES[] = {"decimal", "words", "bytes8", "customer"};
 const char *const OPS[] = {"fill", "set_existing", "get_hit", "get_miss", "walk", "drop"};
 enum { FILL, SET_EXISTING, GET_HIT, GET_MISS, WALK, DROP, NOPS }; // into OPS
@@ -283,7 +286,10 @@ void run_group(const Api &old_lib, const Api &new_lib, int shape, size_t n, int 
 {
     Keys k;
     make_keys(shape, n, &k);
-    one_round(old_lib, k); // untimed: faults the heap and code in
+    // Untimed: faults the heap and code in. Warming with the old library
+    // alone past FULL_UP_TO was tried: the median fill ratio of two equal
+    // libraries at 10^6 keys moved to 1.2-1.3, from 1.0.
+    one_round(old_lib, k);
     one_round(new_lib, k);
     std::vector<Round> olds, news;
     for (int i = 0; i < rounds; ++i) {

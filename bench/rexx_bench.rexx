@@ -253,10 +253,14 @@ check:
   end
   return
 
-/* A processor that has been idle runs the first tenths of a second slowly. */
+/* A processor that has been idle runs the first tenths of a second slowly
+   (store_bench saw times double for its first few tenths of a second),
+   so the calls start after 0.4 s of warming up; a whole second, as it
+   was, came to half a minute of make bench over the forty-odd runs of
+   this program. */
 warm_up:
   call time 'R'
-  do until time('E') > 1
+  do until time('E') > 0.4
     do i = 1 to 1000; x = arrversion(); end
   end
   return

@@ -14,7 +14,9 @@
 # REXX loop of arrdoover (bench/keys_bench.rexx), and the memory of 10,000
 # arrays that hold no key. Prints one table,
 # the reading times of the key files and the goals, writes the figures as
-# CSV and draws them with gnuplot, all under BUILD/bench.
+# CSV and draws them with gnuplot, all under BUILD/bench, with a stamp of
+# the cap and interpreter they were made with (stems_by_version.sh takes
+# Debian's regina's sets and gets from them).
 #   bench/run_rexx_bench.sh [BUILD]
 # KOVANE_BENCH_CAP (seconds, default 20) caps each stem round; once a stem
 # round of a key shape was capped, the larger sizes of that shape leave the
@@ -56,6 +58,10 @@ stem_capped() { # shape n -> whether a stem round of that run was capped
 }
 
 echo "shape,n,op,way,us_per_op,keys,capped" > "$csv"
+# Which cap and interpreter the figures were made with, for
+# stems_by_version.sh, which takes Debian's regina's rows from them; gone
+# until the runs are all over.
+rm -f "$out/rexx_bench.stamp"
 cd "$here"
 started=$(date +%s)
 for shape in decimal words dict; do
@@ -77,6 +83,7 @@ for shape in named pairs mixed; do
     if [ "$stemcap" != 0 ] && stem_capped $shape $n; then stemcap=0; fi
   done
 done
+echo "$cap $(command -v regina) $build" > "$out/rexx_bench.stamp"
 
 # Peak resident set of a process that fills the structure, less that of one
 # that reads the same keys and fills nothing.

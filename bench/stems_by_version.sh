@@ -2,11 +2,18 @@
 # stems_by_version.sh - stems against arrays in each Regina at hand, side
 # by side: Debian's regina and, when KOVANE_REGINA names one built by hand
 # (bin/regina and lib/, as the real-interpreter tests take it), that one
-# too. Each runs bench/rexx_bench.rexx for sets and gets of numbers,
-# numbered names, row,col pairs, a mix of shapes, six-letter words and
-# dictionary words at 1,000, 10,000 and 100,000 keys, every stem timed in
-# its first fill (rexx_bench.rexx gives each round a stem of its own). Prints stem time / array time by version,
-# and each way's microseconds per operation; figures in BUILD/bench.
+# too. Each one's figures are those of bench/rexx_bench.rexx for sets and
+# gets of numbers, numbered names, row,col pairs, a mix of shapes,
+# six-letter words and dictionary words at 1,000, 10,000 and 100,000 keys,
+# every stem timed in its first fill (rexx_bench.rexx gives each round a
+# stem of its own). Prints stem time / array time by version, and each
+# way's microseconds per operation; figures in BUILD/bench. Debian's regina
+# has already done that very work in run_rexx_bench.sh when make bench gets
+# here (the same program, keys, budget and cap, sets and gets first, on
+# the same build of the library), so its rows are taken from there, where
+# run_rexx_bench.sh's stamp says they are of this cap and interpreter and
+# they are newer than the library: the stems a cap stops, 20 s each, are
+# not filled twice. A (shape, N) whose four rows are not there is run here.
 #   bench/stems_by_version.sh [BUILD]
 # KOVANE_BENCH_CAP (seconds, default 20) caps each stem round, as in
 # run_rexx_bench.sh; a capped stem is marked *, its ratio a lower bound.
@@ -37,11 +44,33 @@ cd "$here"
 # The figures of one interpreter, named after its path.
 csv_of() { echo "$out/$(echo "$1" | tr / _).csv"; }
 
+# run_rexx_bench.sh's figures, when they are of this interpreter, this
+# cap and the library as built now: its stamp names the first two.
+rexx_csv=$build/bench/rexx_bench.csv
+earlier=
+if [ -r "$build/bench/rexx_bench.stamp" ] && [ "$rexx_csv" -nt "$build/libkovane.so" ]; then
+  earlier=$(cat "$build/bench/rexx_bench.stamp")
+fi
+# The array's and the stem's set and get_hit rows of one (shape, N) in the
+# earlier figures, or nothing unless all four are there.
+earlier_rows() { # shape n
+  awk -F, -v s="$1" -v n="$2" '$1 == s && $2 == n && ($3 == "set" || $3 == "get_hit") &&
+    ($4 == "array" || $4 == "stem") { rows[++c] = $0 }
+    END { if (c == 4) for (i = 1; i <= c; ++i) print rows[i] }' "$rexx_csv"
+}
+
 printf '%s\n' "$interpreters" | while IFS='|' read -r rexx libs version; do
   csv=$(csv_of "$rexx")
   echo "shape,n,op,way,us_per_op,keys,capped" > "$csv"
+  reuse=
+  [ "$earlier" = "$cap $rexx $libs" ] && reuse=1
   for shape in $shapes; do
     for n in $sizes; do
+      if [ -n "$reuse" ] && rows=$(earlier_rows $shape $n) && [ -n "$rows" ]; then
+        printf '%s\n' "$rows" >> "$csv"
+        echo "$shape $n: taken from run_rexx_bench.sh's run"
+        continue
+      fi
       LD_LIBRARY_PATH=$libs "$rexx" ./rexx_bench.rexx "$out/$shape-$n.txt" $n $shape \
         "$csv" "$cap" 1 "set get_hit"
     done

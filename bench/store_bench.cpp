@@ -27,7 +27,9 @@
  * structure, serving reads and writes alike, and only kovane's and one
  * peer's are alive at a time: kovane's stays while the peers take turns,
  * each in a session that interleaves its benchmarks with kovane's, and
- * kovane's time is the median of its sessions' medians.
+ * kovane's time is the median of its sessions' figures; it runs only as
+ * many repetitions a session as give it BIG_REPETITIONS in all. The first
+ * fill of a side's shared structure in a group is its measure of memory.
  */
 #include "keys.h"
 #include "support/rx.h"
@@ -113,6 +115,19 @@ struct KeySet {
     std::vector<size_t> order; // a fixed shuffle of 0..N-1
 };
 
+// "v" or "w" and i's last seven digits, as printf's "%c%07zu" of
+// i % 10,000,000 writes them; made by hand, since at ten million keys the
+// twenty million calls to snprintf took over a second a group.
+std::string value_of(int v, size_t i)
+{
+    std::string s(8, '0');
+    s[0] = "vw"[v];
+    i %= 10000000;
+    for (int d = 7; d > 0; --d, i /= 10)
+        s[d] = (char)('0' + i % 10);
+    return s;
+}
+
 std::unique_ptr<KeySet> make_keys(int shape, size_t n)
 {
     auto ks = std::make_unique<KeySet>();
@@ -123,12 +138,15 @@ std::unique_ptr<KeySet> make_keys(int shape, size_t n)
                     std::make_move_iterator(all.begin() + n));
     ks->misses.assign(std::make_move_iterator(all.begin() + n),
                       std::make_move_iterator(all.end()));
-    char buf[16];
-    for (size_t i = 0; i < n; ++i)
-        for (int v = 0; v < 2; ++v) {
-            snprintf(buf, sizeof buf, "%c%07zu", "vw"[v], i % 10000000);
-            ks->values[v].push_back(buf);
-        }
+    for (int v = 0; v < 2; ++v) {
+        ks->values[v].reserve(n);
+        ks->rx_values[v].reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            ks->values[v].push_back(value_of(v, i));
+    }
+    ks->rx_hits.reserve(n);
+    ks->rx_misses.reserve(n);
+    ks->order.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         ks->rx_hits.push_back(rx(ks->hits[i]));
         ks->rx_misses.push_back(rx(ks->misses[i]));
@@ -228,8 +246,10 @@ size_t heap_in_use()
     return m.uordblks + m.hblkhd;
 }
 
-// From ONE_SIDE_FROM, where a fill takes seconds, the fill of a side's one
-// structure is also its measure of memory.
+// A side's first shared structure of a group, filled from empty with all
+// N keys, is also its measure of memory: a fill of its own only for that
+// took a tenth of the 32-bit run's time, and at ONE_SIDE_FROM seconds a
+// side.
 template <typename T>
 Shared<T> &shared(int impl, int shape, size_t n, bool work,
                   std::unique_ptr<T> (*fill)(const KeySet &))
@@ -239,9 +259,9 @@ Shared<T> &shared(int impl, int shape, size_t n, bool work,
         const KeySet &ks = keys(shape, n);
         size_t before = heap_in_use();
         s.reset(new Shared<T>{fill(ks), std::vector<int>(slices(n), 0)});
-        if (n >= ONE_SIDE_FROM)
-            memory[{shape, n}].at(impl) =
-                (double)(heap_in_use() - before) / (double)n;
+        double &bytes = memory[{shape, n}].at(impl);
+        if (bytes < 0)
+            bytes = (double)(heap_in_use() - before) / (double)n;
     }
     return *s;
 }
@@ -507,6 +527,16 @@ const Impl IMPLS[] = {
 };
 const int NIMPLS = (int)(sizeof IMPLS / sizeof IMPLS[0]);
 
+// Kovane's repetitions in each session from ONE_SIDE_FROM: as few as give
+// it BIG_REPETITIONS over all the sessions, since its time there is the
+// median of the sessions' figures, and each of its walks of ten million
+// keys takes most of a second.
+int kovane_session_repetitions()
+{
+    int sessions = NIMPLS - 1;
+    return std::max(1, (BIG_REPETITIONS + sessions - 1) / sessions);
+}
+
 std::string bench_name(int impl, int op, int shape, size_t n)
 {
     return std::string(OPS[op]) + "/" + SHAPES[shape] + "/" +
@@ -684,17 +714,20 @@ void print_explanation()
            FULL_UP_TO, BIG_REPETITIONS, SLICE);
     printf("From N=%zu each side has one structure, for reads and writes "
            "alike, and kovane's runs beside\n"
-           "each peer's in turn: its time is the median of those sessions. "
-           "This is a %d-bit build.\n",
-           ONE_SIDE_FROM, (int)(8 * sizeof(void *)));
+           "each peer's in turn, %d repetition(s) a session: its time is the "
+           "median of the sessions'.\nThis is a %d-bit build.\n",
+           ONE_SIDE_FROM, kovane_session_repetitions(), (int)(8 * sizeof(void *)));
 }
 
+// The sides whose shared structures did not measure them (a filter left
+// their reads and rewrites out) are filled once more for it.
 void record_memory(int shape, size_t n)
 {
     const KeySet &ks = keys(shape, n);
     std::vector<double> &bytes = memory[{shape, n}];
     for (int impl = 0; impl < NIMPLS; ++impl)
-        bytes[impl] = IMPLS[impl].bytes(ks);
+        if (bytes[impl] < 0)
+            bytes[impl] = IMPLS[impl].bytes(ks);
 }
 
 // Memory's goal is against the smaller in-place map; the ratio to the
@@ -747,14 +780,14 @@ void register_one(RatioReporter &rep, int impl, int op, int shape, size_t n,
         b->Repetitions(repetitions);
 }
 
-// Runs what is registered, then frees the peers' shared structures, and
-// kovane's too unless asked to keep it.
-void run_registered(RatioReporter &rep, bool keep_kovane)
+// Runs what is registered, then, unless the run ends next, frees the
+// peers' shared structures, and kovane's too unless asked to keep it.
+void run_registered(RatioReporter &rep, bool keep_kovane, bool run_ends)
 {
     benchmark::RunSpecifiedBenchmarks(&rep);
     benchmark::ClearRegisteredBenchmarks();
     for (auto &release : releases)
-        if (!(release.kovane && keep_kovane))
+        if (!run_ends && !(release.kovane && keep_kovane))
             release.clear();
 }
 
@@ -773,12 +806,13 @@ void warm_up(int shape, size_t n)
     } while (Clock::now() < until);
 }
 
-// One (shape, N) group: all its benchmarks interleaved, then the bytes
-// per key of each side. From ONE_SIDE_FROM kovane's one structure stays
-// while the peers come one at a time, each in a session of its own that
-// interleaves its benchmarks with kovane's; the fills have measured the
-// memory. Then the group's keys are freed.
-void run_group(RatioReporter &rep, int shape, size_t n)
+// One (shape, N) group: all its benchmarks interleaved, the first fill of
+// each side's shared structures measuring its bytes per key. From
+// ONE_SIDE_FROM kovane's one structure stays while the peers come one at a
+// time, each in a session of its own that interleaves its benchmarks with
+// kovane's. Then the group's keys are freed, but for the last group's:
+// main leaves those to the end of the process.
+void run_group(RatioReporter &rep, int shape, size_t n, bool last)
 {
     warm_up(shape, n);
     memory[{shape, n}].assign(NIMPLS, -1.0);
@@ -787,17 +821,19 @@ void run_group(RatioReporter &rep, int shape, size_t n)
         for (int op = SET; op <= WALK; ++op)
             for (int impl = 0; impl < NIMPLS; ++impl)
                 register_one(rep, impl, op, shape, n, reps);
-        run_registered(rep, false);
+        run_registered(rep, false, last);
         record_memory(shape, n);
     } else {
         for (int peer = 1; peer < NIMPLS; ++peer) {
-            for (int op = SET; op <= WALK; ++op)
-                for (int impl : {0, peer})
-                    register_one(rep, impl, op, shape, n, reps);
-            run_registered(rep, peer + 1 < NIMPLS);
+            for (int op = SET; op <= WALK; ++op) {
+                register_one(rep, 0, op, shape, n, kovane_session_repetitions());
+                register_one(rep, peer, op, shape, n, reps);
+            }
+            run_registered(rep, peer + 1 < NIMPLS, last && peer + 1 == NIMPLS);
         }
     }
-    key_cache.clear();
+    if (!last)
+        key_cache.clear();
 }
 
 } // namespace
@@ -810,24 +846,34 @@ int main(int argc, char **argv)
     // BIG_REPETITIONS). Shuffling the
     // repetitions of one group's benchmarks together spreads each side's
     // runs over that group's session, so a slow spell of a shared machine
-    // hits all sides alike.
+    // hits all sides alike. A repetition's 0.01 s (some 14 ms, as the
+    // library aims 40% past it) is a few hundred thousand operations at
+    // 10,000 keys and tens of thousands past FULL_UP_TO; 0.03 s took twice
+    // as long, and the ratios of two runs differed as much with either.
     std::vector<char *> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     char repetitions[] = "--benchmark_repetitions=3";
-    char min_time[] = "--benchmark_min_time=0.03";
+    char min_time[] = "--benchmark_min_time=0.01";
     args.insert(args.begin() + 1, {interleave, repetitions, min_time});
     int nargs = (int)args.size();
     benchmark::Initialize(&nargs, args.data());
     if (benchmark::ReportUnrecognizedArguments(nargs, args.data()))
         return 1;
     const char *only = getenv("STORE_BENCH_SHAPE"); // one shape, by name
+    std::vector<std::pair<int, size_t>> groups;
     for (int shape = 0; shape < KEY_SHAPES; ++shape)
         for (size_t n : SIZES)
             if ((!only || strcmp(only, SHAPES[shape]) == 0) && measured(shape, n))
-                run_group(rep, shape, n);
+                groups.push_back({shape, n});
+    for (size_t g = 0; g < groups.size(); ++g)
+        run_group(rep, groups[g].first, groups[g].second, g + 1 == groups.size());
     benchmark::Shutdown();
     print_times(rep);
     print_explanation();
     print_memory();
-    return 0;
+    // The last group's structures and keys are still there: at ten million
+    // keys freeing them block by block took seconds, which the end of the
+    // process saves by giving back the whole address space at once.
+    fflush(stdout);
+    _Exit(0);
 }

@@ -126,7 +126,10 @@ bool load(const char *path, const char *label, library &lib)
 int main(int argc, char **argv)
 {
     int max_threads = 4 * (int)std::thread::hardware_concurrency();
-    double seconds = 0.1;
+    // 60 rows of three rounds of two libraries: at a tenth of a second a
+    // measure the table took 36 s; half of that still sees some five
+    // million calls of one thread, and the best of three rounds stands.
+    double seconds = 0.05;
     int rounds = 3;
     std::vector<library> libs;
     for (int i = 1; i < argc; ++i) {
