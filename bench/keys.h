@@ -6,7 +6,7 @@
  * bytes are 8 bytes of any value, both from a fixed splitmix sequence
  * (deterministic across platforms and library versions, unlike the
  * distributions of <random>); customer keys are "customer_0000000" on, 16
- * bytes that share their first nine.
+ * bytes that share their first nine ("customer`" from the ten millionth).
  */
 #ifndef KOVANE_BENCH_KEYS_H
 #define KOVANE_BENCH_KEYS_H
@@ -28,7 +28,10 @@ inline std::string key_of_shape(int shape, size_t i, uint64_t &state)
         return std::to_string(i);
     if (shape == KEYS_CUSTOMER) {
         char buf[32];
-        snprintf(buf, sizeof buf, "customer_%07zu", i % 10000000);
+        // Past ten million the ninth byte moves on ('_', then '`'), so
+        // that the misses of ten million keys are not its hits again.
+        snprintf(buf, sizeof buf, "customer%c%07zu", (char)('_' + i / 10000000),
+                 i % 10000000);
         return buf;
     }
     uint64_t v = splitmix(state);
