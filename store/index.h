@@ -95,7 +95,7 @@ KOVANE_STATIC_ASSERT(sizeof(index_group) == 64, "a group is one cache line");
    all CHAIN_WAYPOINTS are taken every other one goes and the spacing
    doubles. A drop does not look here: a waypoint may name an entry since
    dropped, so it is never read before the index is seen to hold it, found
-   under the hash kept beside it (index_holds). */
+   under the hash kept beside it (slot_on_search). */
 struct chain_waypoints {
     hash_entry *at[CHAIN_WAYPOINTS];
     uint32_t hash[CHAIN_WAYPOINTS]; /* each one's index hash */
@@ -384,7 +384,9 @@ inline hash_entry *index_search(const key_index *ix, const RXSTRING *key,
 hash_entry *index_find(const key_index *ix, const RXSTRING *key);
 
 /* The slot, on the search for hash h, whose entry is e or, with next_of,
-   whose entry's next is e; that slot must be there. */
+   whose entry's next is e; NO_SLOT when there is none. Without next_of
+   e is compared, never read: the search tells whether e is an entry of
+   the table at all. */
 inline uint32_t slot_on_search(const key_index *ix, uint32_t h,
                                const hash_entry *e, bool next_of)
 {
@@ -397,6 +399,8 @@ inline uint32_t slot_on_search(const key_index *ix, uint32_t h,
             if (word_keeps(w, h) && (next_of ? word_entry(w)->next : word_entry(w)) == e)
                 return slot_number(g, lowest_match(m));
         }
+        if (!(grp->overflow & overflow_bit_of_tag(tag)) || step > ix->group_mask)
+            return NO_SLOT;
         g = (g + step) & ix->group_mask;
     }
 }

@@ -222,23 +222,6 @@ static void waypoint_forget(chain_waypoints *w, unsigned k)
     --w->taken;
 }
 
-/* Whether e, never read here, is the entry of a slot on the search for
-   hash h: then it is one of the table's entries, safe to read. */
-static bool index_holds(const key_index *ix, uint32_t h, const hash_entry *e)
-{
-    uint32_t g = h & ix->group_mask;
-    unsigned tag = tag_of(h), bit = overflow_bit_of_tag(tag);
-    for (uint32_t step = 1;; ++step) {
-        const index_group *grp = &ix->groups[g];
-        for (group_bits m = group_match(grp, tag); m; m &= m - 1)
-            if (word_entry(grp->word[lowest_match(m)]) == e)
-                return true;
-        if (!(grp->overflow & bit) || step > ix->group_mask)
-            return false;
-        g = (g + step) & ix->group_mask;
-    }
-}
-
 /* Chains past the walk's that scouts may be sent to: SCOUT_WINDOW, or
    with waypoints about WAYPOINT_WINDOW entries' worth, at least one. */
 static uint32_t scout_window(const key_index *ix)
@@ -266,7 +249,8 @@ static KOVANE_NOINLINE hash_entry *stretch_next(key_index *ix, hash_entry *const
             e = heads[b];
         } else if (w && k <= w->taken) {
             e = w->at[k - 1];
-            if (!index_holds(ix, w->hash[k - 1], e)) {
+            // Read only once the index is seen to hold it.
+            if (slot_on_search(ix, w->hash[k - 1], e, false) == NO_SLOT) {
                 waypoint_forget(w, k - 1);
                 continue;
             }
